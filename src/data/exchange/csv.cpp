@@ -1,0 +1,285 @@
+#include "data/exchange/csv.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "shell/text_utils.h"
+
+namespace tolmex::data::exchange {
+
+namespace {
+
+bool NeedsQuotes(std::string_view name) {
+  return name.find_first_of(";\"\r\n") != std::string_view::npos;
+}
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  out.push_back('"');
+  for (char c : s) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// Offset of the first byte that breaks UTF-8, or npos.
+std::size_t FirstInvalidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    unsigned cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4, cp = c & 0x07;
+    } else {
+      return i;
+    }
+    if (i + len > n) return i;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return i;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF.
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return i;
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
+// Splits the text into records of fields. A field that starts with a double quote runs to
+// its closing quote (a doubled quote reads as one) and may hold the separator and line
+// breaks; a quote never closed before the end of the file ends at the end of its line, and
+// from then on quotes no longer span lines.
+class CsvScanner {
+ public:
+  CsvScanner(std::string_view text, char sep) : s_(text), sep_(sep) {}
+
+  // Next record; false at the end of the text. `raw` is the record's text.
+  bool Next(std::vector<std::string>& fields, std::size_t& count, std::string_view& raw) {
+    const std::size_t n = s_.size();
+    if (p_ >= n) return false;
+    const std::size_t start = p_;
+    count = 0;
+    for (;;) {
+      if (count == fields.size()) fields.emplace_back();
+      std::string& f = fields[count++];
+      f.clear();
+      ReadField(f);
+      if (p_ < n && s_[p_] == sep_) {
+        ++p_;
+        continue;
+      }
+      // End of line or of text.
+      raw = s_.substr(start, p_ - start);
+      if (p_ < n && s_[p_] == '\r') {
+        ++p_;
+        if (p_ < n && s_[p_] == '\n') ++p_;
+      } else if (p_ < n && s_[p_] == '\n') {
+        ++p_;
+      }
+      return true;
+    }
+  }
+
+ private:
+  static bool IsEol(char c) { return c == '\r' || c == '\n'; }
+
+  void ReadField(std::string& f) {
+    const std::size_t n = s_.size();
+    if (p_ < n && s_[p_] == '"') {
+      const std::size_t open = p_;
+      bool closed = false;
+      std::size_t q = open + 1;
+      while (q < n) {
+        const char c = s_[q];
+        if (c == '"') {
+          if (q + 1 < n && s_[q + 1] == '"') {
+            f.push_back('"');
+            q += 2;
+            continue;
+          }
+          closed = true;
+          ++q;
+          break;
+        }
+        if (lineMode_ && IsEol(c)) break;
+        f.push_back(c);
+        ++q;
+      }
+      if (!closed && q >= n && !lineMode_) {
+        // Never closed: read it again as ending at the end of its line.
+        lineMode_ = true;
+        f.clear();
+        p_ = open;
+        ReadField(f);
+        return;
+      }
+      p_ = q;
+    }
+    // The unquoted part: up to the separator or the end of the line; quotes are dropped.
+    while (p_ < n) {
+      const char c = s_[p_];
+      if (c == sep_ || IsEol(c)) break;
+      if (c != '"') f.push_back(c);
+      ++p_;
+    }
+  }
+
+  std::string_view s_;
+  char sep_;
+  std::size_t p_ = 0;
+  bool lineMode_ = false;
+};
+
+}  // namespace
+
+char VoteCsvSeparator(std::string_view firstLine) {
+  const char candidates[] = {';', ',', '\t', '|'};
+  char best = ';';
+  std::size_t bestCount = 0;
+  for (char c : candidates) {
+    const auto k = static_cast<std::size_t>(std::count(firstLine.begin(), firstLine.end(), c));
+    if (k > bestCount) best = c, bestCount = k;
+  }
+  return best;
+}
+
+std::string WriteCsv(const DataTable& table) {
+  std::string out = "\xEF\xBB\xBF";
+  const int cols = table.FieldCount();
+  for (int c = 0; c < cols; ++c) {
+    if (c > 0) out.push_back(';');
+    const std::string& name = table.FieldName(c);
+    if (NeedsQuotes(name))
+      AppendQuoted(out, name);
+    else
+      out += name;
+  }
+  out += "\r\n";
+  const int rows = table.Active() ? table.RecordCount() : 0;
+  // A date column carries the time of day only when some cell has one.
+  std::vector<bool> withTime(static_cast<std::size_t>(cols), false);
+  for (int c = 0; c < cols; ++c) {
+    if (table.DataType(c) != FieldType::ftDateTime) continue;
+    for (int r = 0; r < rows && !withTime[c]; ++r) {
+      if (table.IsNull(r, c)) continue;
+      const double v = table.GetFloat(r, c);
+      auto p = SplitDateSerial(v);
+      if (p && (p->hour || p->minute || p->second)) withTime[c] = true;
+    }
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      if (c > 0) out.push_back(';');
+      if (table.IsNull(r, c)) continue;
+      switch (table.DataType(c)) {
+        case FieldType::ftString:
+          AppendQuoted(out, table.GetString(r, c));
+          break;
+        case FieldType::ftDateTime: {
+          std::string d = FormatDateSerial(table.GetFloat(r, c), withTime[c]);
+          out += d.empty() ? ReplaceAll(table.AsString(r, c), '.', ',') : d;
+          break;
+        }
+        default:
+          out += ReplaceAll(table.AsString(r, c), '.', ',');
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+ImportResult ReadCsv(std::string_view bytes) {
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(bad), '\n');
+    throw DataError("o arquivo não é um texto UTF-8 válido (byte inválido na linha " +
+                    std::to_string(line) + "). Salve-o com a codificação UTF-8.");
+  }
+  ImportResult result;
+  const std::size_t eol = text.find_first_of("\r\n");
+  const char sep = VoteCsvSeparator(text.substr(0, eol));
+
+  CsvScanner scan(text, sep);
+  std::vector<std::string> fields;
+  std::size_t count = 0;
+  std::string_view raw;
+  // The header; a text of blank lines only holds nothing to import.
+  if (shell::Trim(text).empty() || !scan.Next(fields, count, raw)) return result;
+
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name(shell::Trim(fields[i]));
+    if (name.empty()) name = "Campo" + std::to_string(i + 1);
+    names.push_back(std::move(name));
+  }
+  // The records after the header; the first non-blank one is the sample of the types.
+  std::vector<std::string> sample;
+  bool haveSample = false;
+  while (!haveSample && scan.Next(fields, count, raw)) {
+    if (shell::Trim(raw).empty()) continue;
+    sample.assign(fields.begin(), fields.begin() + static_cast<long>(count));
+    haveSample = true;
+  }
+  TableBuilder b;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    FieldType type = FieldType::ftString;
+    if (i < sample.size()) {
+      std::string v(shell::Trim(sample[i]));
+      if (sep == ';') v = ReplaceAll(v, ',', '.');
+      if (!v.empty() && ParseDotNumber(v)) type = FieldType::ftFloat;
+    }
+    b.AddColumn(names[i], type, type == FieldType::ftString ? 100 : 0);
+  }
+  const int ncols = b.ColumnCount();
+  std::string num;
+  auto addRecord = [&](const std::vector<std::string>& fs, std::size_t n) {
+    b.BeginRow();
+    bool any = false;
+    const std::size_t m = std::min(n, static_cast<std::size_t>(ncols));
+    for (std::size_t i = 0; i < m; ++i) {
+      std::string_view v = shell::Trim(fs[i]);
+      if (v.empty()) continue;
+      any = true;
+      const int col = static_cast<int>(i);
+      if (b.Type(col) == FieldType::ftFloat) {
+        num.assign(v);
+        std::replace(num.begin(), num.end(), ',', '.');
+        if (auto d = ParseDotNumber(num)) b.SetNumber(col, *d);
+      } else {
+        b.SetText(col, v);
+      }
+    }
+    if (any)
+      b.CommitRow();
+    else
+      b.DropRow();
+  };
+  if (haveSample) addRecord(sample, sample.size());
+  while (scan.Next(fields, count, raw)) {
+    if (shell::Trim(raw).empty()) continue;
+    addRecord(fields, count);
+    if (b.RowCount() > static_cast<std::size_t>(INT32_MAX / 2))
+      throw DataError("o arquivo tem linhas demais.");
+  }
+  result.read = true;
+  result.table = b.Build();
+  result.message = std::string("Importado com sucesso usando separador [\"") + sep + "\"]";
+  return result;
+}
+
+}  // namespace tolmex::data::exchange
