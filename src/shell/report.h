@@ -21,17 +21,30 @@ class Report {
     virtual void TextReplaced() = 0;
     // `Text()` grew; the new part starts at byte `from`.
     virtual void TextAppended(std::size_t from) = 0;
+    // Called by `Text()` after `MarkEdited`: the editor's current plain text, lines
+    // separated by CR LF.
+    virtual std::string EditedText() { return {}; }
+    // The caption, `NomeArq` or `Alterado` changed (so the window can retitle itself).
+    virtual void StateChanged() {}
   };
 
   Report() = default;
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
-  const std::string& Text() const { return text_; }
+  // The whole text. When the person edited the text in the window, it is fetched from the
+  // window first.
+  const std::string& Text() const;
+  // Replaces the text. Sets `Alterado` when the text differs from the old one.
   void SetText(std::string text);
   // Appends in time proportional to the piece.
   void AppendText(std::string_view piece);
   void ClearText() { SetText({}); }
+
+  // The window's editor now holds text the report has not seen (the person typed, or a file
+  // was loaded): the next `Text()` asks the observer for it. `changed` sets `Alterado`.
+  void MarkEdited(bool changed);
+  bool HasEditorText() const { return stale_; }
 
   // The window's caption ("Relatórios em RTF" + run number for run reports).
   std::string caption = kReportCaption;
@@ -42,11 +55,18 @@ class Report {
   // Font size of the whole text in points.
   double fontSize = 10;
 
+  // Tells the observer that caption, NomeArq or Alterado were changed.
+  void NotifyStateChanged() {
+    if (observer_) observer_->StateChanged();
+  }
+
   void SetObserver(Observer* o) { observer_ = o; }
   Observer* observer() const { return observer_; }
 
  private:
-  std::string text_;
+  void Sync() const;
+  mutable std::string text_;
+  mutable bool stale_ = false;
   Observer* observer_ = nullptr;
 };
 
