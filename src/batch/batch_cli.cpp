@@ -1,4 +1,5 @@
 #include "batch/batch_cli.h"
+#include "batch/batch_common.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -95,8 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw BatchRefusal("falta o comando; use: tolmex-batch anova --tabela ARQUIVO ... "
                        "(tolmex-batch --help mostra todas as opções)");
   if (args.front() != "anova")
-    throw BatchRefusal("comando desconhecido \"" + args.front() +
-                       "\"; o único comando é anova (tolmex-batch --help)");
+    throw BatchRefusal("comando desconhecido \"" + args.front() + "\" (tolmex-batch --help)");
 
   CLI::App app{"tolmex-batch"};
   app.set_help_flag();
@@ -145,14 +145,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   Single(kWaller, "--k-waller", o.kWaller);
   Single(saida, "--saida", o.saida);
   std::string seed;
-  if (Single(semente, "--semente", seed)) {
-    const std::string_view s = shell::Trim(seed);
-    std::uint64_t v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size())
-      throw BatchRefusal("--semente \"" + seed + "\": use um inteiro não negativo");
-    o.semente = v;
-  }
+  if (Single(semente, "--semente", seed)) o.semente = ParseSeed(seed);
   CheckOptions(o);
   return cl;
 }

@@ -1,5 +1,5 @@
 // The "&Anava" command from the menu to the run report, with a scripted user.
-#include "shell/chains/anova_chain.h"
+#include "anova/anova_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "shell/number_locale.h"
 #include "shell/report.h"
 
-namespace tolmex::chains {
+namespace tolmex::anova {
 namespace {
 
 using shell::Answer;
@@ -236,4 +236,4 @@ TEST(AnovaChain, TableOfMoreThanSixtyColumnsIsRefused) {
 }
 
 }  // namespace
-}  // namespace tolmex::chains
+}  // namespace tolmex::anova

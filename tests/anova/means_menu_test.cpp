@@ -13,12 +13,12 @@
 #include "data/data_table.h"
 #include "data/table_file.h"
 #include "scripted_prompter.h"
-#include "shell/chains/anova_chain.h"
+#include "anova/anova_chain.h"
 #include "shell/number_locale.h"
 #include "shell/report.h"
 #include "shell/text_utils.h"
 
-namespace tolmex::chains {
+namespace tolmex::anova {
 namespace {
 
 using shell::Answer;
@@ -152,4 +152,4 @@ TEST(MeansFromTheMenu, TukeySnkAndScottKnottOnTheBeanExample) {
 }
 
 }  // namespace
-}  // namespace tolmex::chains
+}  // namespace tolmex::anova

@@ -16,7 +16,7 @@
 #include "data/table_file.h"
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
-#include "shell/chains/anova_chain.h"
+#include "anova/anova_chain.h"
 #include "shell/number_locale.h"
 
 namespace tolmex::batch {
@@ -85,7 +85,7 @@ std::string GuiReport(const Scenario& s) {
   ScriptedPrompter prompter;
   ScriptedWindowHost host;
   FileTableSource source(s.file);
-  chains::AnovaWindows windows(source, prompter, host);
+  anova::AnovaWindows windows(source, prompter, host);
   shell::AppState app(prompter, host);
   anova::levels::TCont tcont(prompter);
   anova::levels::TContPort contrasts(tcont, host);
@@ -176,10 +176,10 @@ std::string GuiReport(const Scenario& s) {
           });
     }
 
-  chains::AnovaChainPorts ports{prompter, host, source, app.FormNotaRich,
+  anova::AnovaChainPorts ports{prompter, host, source, app.FormNotaRich,
                                 [&app]() -> shell::Report& { return app.NewRunReport(); },
                                 &contrasts};
-  chains::RunAnovaChain(windows, ports);
+  anova::RunAnovaChain(windows, ports);
   prompter.VerifyDone();
   host.VerifyDone();
   if (host.shownReports.size() != 1) {

@@ -8,7 +8,7 @@
 #include "anova/ui/contrast_dialog.h"
 #include "data/graph_form.h"
 #include "shell/app_state.h"
-#include "shell/chains/anova_chain.h"
+#include "anova/anova_chain.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/qt_window_host.h"
 
@@ -48,7 +48,7 @@ class AnovaProgram {
   AnovaProgram(shell::AppState& app, shell::ui::QtWindowHost& host, data::TGraphForm& graph)
       : source(graph), windows(source, app.prompter(), host), cont(app.prompter()), contPort(cont, host) {}
   GraphTableSource source;
-  chains::AnovaWindows windows;
+  anova::AnovaWindows windows;
   levels::TCont cont;
   levels::TContPort contPort;
 };
@@ -76,10 +76,10 @@ std::shared_ptr<AnovaProgram> InstallAnova(shell::ui::TTolmex1& mainWindow, shel
   program->windows.opcoes.SetHelpOpener(OpenHelp);
   AnovaProgram* p = program.get();
   mainWindow.SetCommand(shell::ui::MenuCommand::Anava, [p, &app, &host] {
-    chains::AnovaChainPorts ports{app.prompter(), host, p->source, app.FormNotaRich,
+    anova::AnovaChainPorts ports{app.prompter(), host, p->source, app.FormNotaRich,
                                   [&app]() -> shell::Report& { return app.NewRunReport(); },
                                   &p->contPort};
-    chains::RunAnovaChain(p->windows, ports);
+    anova::RunAnovaChain(p->windows, ports);
   });
   return program;
 }

@@ -1,4 +1,4 @@
-#include "shell/chains/anova_chain.h"
+#include "anova/anova_chain.h"
 
 #include "anova/anova_run.h"
 #include "data/data_table.h"
@@ -6,7 +6,7 @@
 #include "shell/report.h"
 #include "shell/window_host.h"
 
-namespace tolmex::chains {
+namespace tolmex::anova {
 
 AnovaWindows::AnovaWindows(anova::TableSource& source, shell::Prompter& prompter,
                            shell::WindowHost& host)
@@ -77,4 +77,4 @@ void RunAnovaChain(AnovaWindows& w, AnovaChainPorts& ports) {
   ports.host.ShowReport(run);
 }
 
-}  // namespace tolmex::chains
+}  // namespace tolmex::anova

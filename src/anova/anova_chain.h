@@ -16,7 +16,7 @@ class Report;
 class WindowHost;
 }  // namespace tolmex::shell
 
-namespace tolmex::chains {
+namespace tolmex::anova {
 
 // The windows of the analysis of variance, created once and kept between runs, with the
 // state they share.
@@ -49,4 +49,4 @@ struct AnovaChainPorts {
 // the grid updates are restored; the run report is then not shown.
 void RunAnovaChain(AnovaWindows& windows, AnovaChainPorts& ports);
 
-}  // namespace tolmex::chains
+}  // namespace tolmex::anova

@@ -1,0 +1,91 @@
+#include "batch/batch_common.h"
+
+#include <charconv>
+
+#include "data/exchange/csv.h"
+#include "data/exchange/exchange_common.h"
+#include "data/exchange/ods.h"
+#include "data/exchange/xlsx.h"
+#include "data/table_file.h"
+#include "shell/file_io.h"
+#include "shell/report.h"
+#include "shell/report_form.h"
+#include "shell/text_utils.h"
+
+namespace tolmex::batch {
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace
+
+data::DataTable ReadInputTable(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  try {
+    if (ext == ".fdt") {
+      data::DataTable table;
+      data::LoadTableFile(path, table);
+      return table;
+    }
+    if (ext == ".csv" || ext == ".ods" || ext == ".xlsx") {
+      const std::string bytes = data::exchange::ReadFileBytes(path);
+      data::exchange::ImportResult r = ext == ".csv"   ? data::exchange::ReadCsv(bytes)
+                                       : ext == ".ods" ? data::exchange::ReadOds(bytes)
+                                                       : data::exchange::ReadXlsx(bytes);
+      if (!r.read) throw BatchRefusal("--tabela \"" + path + "\": o arquivo não tem dados");
+      return std::move(r.table);
+    }
+  } catch (const data::DataError& e) {
+    throw BatchRefusal("--tabela \"" + path + "\": " + e.what());
+  }
+  throw BatchRefusal("--tabela \"" + path + "\": use um arquivo .fdt, .csv, .ods ou .xlsx");
+}
+
+void WriteReport(const std::string& saida, shell::Report& report, shell::Prompter& prompter,
+                 std::ostream& out) {
+  switch (saida.empty() ? OutputKind::Stdout : OutputKindOf(saida)) {
+    case OutputKind::Stdout: {
+      const std::string& t = report.Text();
+      std::string lf;
+      lf.reserve(t.size());
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+        lf.push_back(t[i]);
+      }
+      out << lf;
+      out.flush();
+      if (!out) throw std::runtime_error("falha ao escrever o relatório na saída padrão");
+      return;
+    }
+    case OutputKind::Text:
+      shell::WriteFileAtomic(saida, report.Text());
+      return;
+    case OutputKind::Rtf: {
+      // Saved as the report window saves it.
+      report.NomeArq = saida;
+      shell::TFormNotaRich window(report, prompter);
+      window.Salvar();
+      return;
+    }
+  }
+}
+
+std::uint64_t ParseSeed(const std::string& text) {
+  const std::string_view s = shell::Trim(text);
+  std::uint64_t v = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || ptr != s.data() + s.size())
+    throw BatchRefusal("--semente \"" + text + "\": use um inteiro não negativo");
+  return v;
+}
+
+}  // namespace tolmex::batch
