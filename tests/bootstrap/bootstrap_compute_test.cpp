@@ -199,7 +199,9 @@ TEST(Bootstrap, ProbabilityInvariants) {
     EXPECT_GE(r.probF, 0);
     EXPECT_LE(r.probF, 1);
     for (std::size_t s = 1; s < r.qs.size(); ++s) EXPECT_LE(r.qs[s - 1], r.qs[s] + 1e-12);
-    if (!r.qs.empty()) EXPECT_NEAR(r.qs.back(), r.q, 1e-12);  // the widest span is the range
+    if (!r.qs.empty()) {
+      EXPECT_NEAR(r.qs.back(), r.q, 1e-12);  // the widest span is the range
+    }
   }
   for (int c : {0, 3}) {
     const ResultadoControle r = ControleBootstrap(x, c, 400, 0.05, rnd);

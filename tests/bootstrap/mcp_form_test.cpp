@@ -257,8 +257,9 @@ TEST(TMCPMainChain, BadInput) {
         << Visible(t);
     for (const std::string& l : c.contem)
       EXPECT_NE(t.find("\r\n" + l + "\r\n"), std::string::npos) << l << "\n" << Visible(t);
-    if (c.desfecho != Desfecho::Analisado)
+    if (c.desfecho != Desfecho::Analisado) {
       EXPECT_EQ(t.find("Análise da variável"), std::string::npos);
+    }
   }
 }
 
