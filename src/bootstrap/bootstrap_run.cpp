@@ -9,6 +9,7 @@
 #include "shell/prompter.h"
 #include "shell/report.h"
 #include "shell/text_utils.h"
+#include "shell/window_host.h"
 
 namespace tolmex::bootstrap {
 
@@ -73,7 +74,8 @@ double LeAlfa(const std::string& text) {
 
 ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* table,
                               const std::string& arquivo, shell::Report& report,
-                              shell::Prompter& prompter, shell::Random& rnd) {
+                              shell::Prompter& prompter, shell::Random& rnd,
+                              shell::WindowHost* host) {
   report.SetText(Cabecalho(arquivo));
   auto box = [&](const std::string& msg) {
     prompter.Warning(msg);
@@ -121,6 +123,15 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
   if (obs.glE <= 0) return linha(kSemGlErro);
   if (!(obs.QME > 0)) return linha(kQmeZero);
 
+  struct Ocupado {
+    shell::WindowHost* h;
+    explicit Ocupado(shell::WindowHost* host) : h(host) {
+      if (h) h->SetBusy(true);
+    }
+    ~Ocupado() {
+      if (h) h->SetBusy(false);
+    }
+  } ocupado(host);
   const std::string& nomeClasse = table->FieldName(classe);
   report.AppendText(" Análise da variável:  " + table->FieldName(resposta) + "\r\n\r\n");
   if (c.opcao == Opcao::Controle) {

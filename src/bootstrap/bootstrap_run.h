@@ -10,6 +10,7 @@ namespace tolmex::shell {
 class Prompter;
 class Random;
 class Report;
+class WindowHost;
 }  // namespace tolmex::shell
 namespace tolmex::data {
 class DataTable;
@@ -62,8 +63,10 @@ struct ResultadoRun {
 };
 
 // The run (without showing the report). `table` is null or closed when no table is open.
+// `host`, when given, shows the wait cursor while the resamples are computed.
 ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* table,
                               const std::string& arquivo, shell::Report& report,
-                              shell::Prompter& prompter, shell::Random& rnd);
+                              shell::Prompter& prompter, shell::Random& rnd,
+                              shell::WindowHost* host = nullptr);
 
 }  // namespace tolmex::bootstrap

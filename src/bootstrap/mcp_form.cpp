@@ -92,15 +92,8 @@ void TMCPMain::Alterar() {
 
 void TMCPMain::Analisar() {
   data::DataTable& t = fonte_.Table();
-  {
-    struct Ocupado {
-      shell::WindowHost& h;
-      explicit Ocupado(shell::WindowHost& host) : h(host) { h.SetBusy(true); }
-      ~Ocupado() { h.SetBusy(false); }
-    } ocupado(host_);
-    ultimo_ = ComparaBootstrap(Config(), t.Active() ? &t : nullptr, fonte_.FileName(), report_,
-                               prompter_, rnd_);
-  }
+  ultimo_ = ComparaBootstrap(Config(), t.Active() ? &t : nullptr, fonte_.FileName(), report_,
+                             prompter_, rnd_, &host_);
   host_.ShowReportModal(report_);
 }
 

@@ -125,6 +125,7 @@ TEST(TMCPMainChain, WholeReportsWithAFixedSeed) {
     ASSERT_EQ(j.host.modalReports.size(), 1u);
     EXPECT_EQ(j.form.UltimoResultado().desfecho, Desfecho::Analisado);
     EXPECT_FALSE(j.fonte.Table().Active());  // the chain closes the table
+    EXPECT_EQ(j.host.busyChanges, (std::vector<bool>{true, false}));
     const std::string esperado = Golden(c.golden);
     EXPECT_EQ(Visible(j.report.Text()), Visible(esperado));
     if (j.report.Text() != esperado) {
@@ -257,6 +258,9 @@ TEST(TMCPMainChain, BadInput) {
         << Visible(t);
     for (const std::string& l : c.contem)
       EXPECT_NE(t.find("\r\n" + l + "\r\n"), std::string::npos) << l << "\n" << Visible(t);
+    if (!c.caixa.empty()) {
+      EXPECT_TRUE(j.host.busyChanges.empty());  // no wait cursor over a box
+    }
     if (c.desfecho != Desfecho::Analisado) {
       EXPECT_EQ(t.find("Análise da variável"), std::string::npos);
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,7 +61,7 @@ W* Find(QWidget& w, const QString& text) {
 
 }  // namespace
 
-TEST(BootstrapInstall, EnablesTheMenuItemAndCreatesTheWindow) {
+TEST(BootstrapInstall, MenuCommandShowsTheWindowThenClosesTheTable) {
   tolmex::testing::ScriptedPrompter prompter;
   shell::ui::QtWindowHost host(prompter);
   shell::AppState app(prompter, host);
@@ -68,7 +70,26 @@ TEST(BootstrapInstall, EnablesTheMenuItemAndCreatesTheWindow) {
   data::TGraphForm graph(prompter, host);
   data::ui::InstallDataWindows(mainWindow, app, host, graph);
   const auto program = bootstrap::ui::InstallBootstrap(mainWindow, app, host, graph);
-  EXPECT_TRUE(mainWindow.Action(shell::ui::MenuCommand::ComparacoesMultiplas)->isEnabled());
+  QAction* item = mainWindow.Action(shell::ui::MenuCommand::ComparacoesMultiplas);
+  EXPECT_TRUE(item->isEnabled());
+
+  // The command shows the window modally with the open table's columns, then closes the table.
+  graph.Table1.SetFields({{"T", data::FieldType::ftString, 10}, {"Y", data::FieldType::ftFloat, 0}});
+  graph.Table1.Open();
+  graph.Table1.AppendRow();
+  QString titulo;
+  int colunas = -1;
+  QTimer::singleShot(0, [&] {
+    auto* w = qobject_cast<bootstrap::ui::MCPWindow*>(QApplication::activeModalWidget());
+    if (!w) return;
+    titulo = w->windowTitle();
+    colunas = w->findChild<QListWidget*>()->count();
+    w->reject();
+  });
+  item->trigger();
+  EXPECT_EQ(titulo, QStringLiteral("Comparações múltiplas via bootstrap"));
+  EXPECT_EQ(colunas, 2);
+  EXPECT_FALSE(graph.Table1.Active());
 }
 
 TEST(MCPWindow, ControlsDriveTheForm) {
