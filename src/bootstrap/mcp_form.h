@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bootstrap/bootstrap_run.h"
+#include "data/table_source.h"
 #include "shell/form.h"
 
 namespace tolmex::shell {
@@ -24,15 +25,9 @@ class DataTable;
 
 namespace tolmex::bootstrap {
 
-// The program's one data table as the window sees it.
-class FonteTabela {
+// The program's one data table as the window sees it, with "&Alterar" on top.
+class FonteTabela : public data::TableSource {
  public:
-  virtual ~FonteTabela() = default;
-  virtual data::DataTable& Table() = 0;
-  // Opens a table file chosen by the person (nothing happens when the person cancels).
-  virtual void LoadTable() = 0;
-  virtual void CloseTable() = 0;
-  virtual std::string FileName() const = 0;
   // Shows the data-table window modally so that the person edits the data.
   virtual void EditTable() = 0;
 };

@@ -3,6 +3,7 @@
 #include "bootstrap/mcp_form.h"
 #include "bootstrap/ui/mcp_window.h"
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "shell/app_state.h"
 #include "shell/random.h"
 #include "shell/ui/main_window.h"
@@ -14,17 +15,16 @@ namespace {
 // The program's data table and its window, as the bootstrap window sees them.
 class GraphFonte : public FonteTabela {
  public:
-  GraphFonte(data::TGraphForm& g, shell::WindowHost& host) : g_(g), host_(host) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-  std::string FileName() const override { return g_.FCurrentFileName; }
+  GraphFonte(data::TGraphForm& g, shell::WindowHost& host) : g_(g), source_(g), host_(host) {}
+  data::DataTable& Table() override { return source_.Table(); }
+  void LoadTable() override { source_.LoadTable(); }
+  void CloseTable() override { source_.CloseTable(); }
+  std::string FileName() const override { return source_.FileName(); }
   void EditTable() override { host_.ShowModal(g_); }
 
  private:
   data::TGraphForm& g_;
+  data::GraphTableSource source_;
   shell::WindowHost& host_;
 };
 }  // namespace
