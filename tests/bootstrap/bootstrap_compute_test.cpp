@@ -222,6 +222,42 @@ TEST(Bootstrap, ProbabilityInvariants) {
   for (std::size_t i = 1; i < sk.grupo.size(); ++i) EXPECT_LE(sk.grupo[i] - sk.grupo[i - 1], 1);
 }
 
+// The fast count (each resample's differences sorted and merged with the sorted observed
+// ones) equals comparing every pair with every pair, ties included.
+TEST(Bootstrap, CorrectedProbabilityEqualsPairByPairCount) {
+  // Equal differences among the observed means (1, 2, 3, 3, 5), so ties are exercised.
+  const Matt x = Grupos({{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 2, 4}, {4, 5, 6}});
+  const int B = 300, k = 5;
+  shell::Random rnd(17), ref(17);
+  const ResultadoTukey r = TukeySNK(x, Tipo::Tukey, B, 0.05, rnd);
+  const Anava a = AnavaObservada(x);
+  std::vector<double> m;
+  for (const auto& t : r.ordenadas) m.push_back(t.med);
+  std::vector<std::vector<long>> conta(k, std::vector<long>(k, 0)), contaMax = conta;
+  Matt s;
+  std::vector<double> mb;
+  for (int b = 0; b < B; ++b) {
+    Reamostra(x, s, ref);
+    const AnavaAmostra ab = AnavaBootstrap(s, a, mb);
+    std::sort(mb.begin(), mb.end());
+    std::vector<double> ds;
+    for (int u = 0; u < k; ++u)
+      for (int w = u + 1; w < k; ++w) ds.push_back(Studentiza(mb[w] - mb[u], ab.s2m));
+    const double mx = *std::max_element(ds.begin(), ds.end());
+    for (int u = 0; u < k; ++u)
+      for (int w = u + 1; w < k; ++w) {
+        const double d = (m[w] - m[u]) / std::sqrt(a.s2m);
+        for (double v : ds) conta[u][w] += v >= d;
+        contaMax[u][w] += mx >= d;
+      }
+  }
+  for (int u = 0; u < k; ++u)
+    for (int w = u + 1; w < k; ++w) {
+      EXPECT_EQ(r.Pc[u][w], static_cast<double>(conta[u][w]) / (10.0 * B)) << u << " " << w;
+      EXPECT_EQ(r.Pa[u][w], static_cast<double>(contaMax[u][w]) / B) << u << " " << w;
+    }
+}
+
 TEST(Bootstrap, EqualMeansGiveProbabilityOneAndOneGroup) {
   const Matt x = Grupos({{1, 2, 3}, {3, 2, 1}, {2, 1, 3}, {0, 4, 2}});
   shell::Random rnd(5);
