@@ -7,6 +7,7 @@
 
 #include "anova/model_form.h"
 #include "anova/model_language.h"
+#include "anova/publication.h"
 #include "anova/transform.h"
 #include "data/data_table.h"
 #include "numeric/distributions.h"
@@ -387,6 +388,7 @@ void RunAnova(AnovaContext& ctx) {
     const int analyses = std::min<int>(st.Op_VarToAna[U(v)][0], kMaxTransforms) + 1;
     for (int t = 1; t <= analyses; ++t) {
       st.tem_erro = false;
+      st.pub.Clear();
       if (!TotalsOfResponse(ctx, v, t)) continue;
       SumsOfSquares(ctx, v, t);
       ResidualLine(st);
@@ -405,6 +407,7 @@ void RunAnova(AnovaContext& ctx) {
           }
         }
       }
+      AppendPublicationBlock(ctx, v, t);
     }
     st.tem_erro = false;
   }

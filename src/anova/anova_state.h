@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "anova/publication_record.h"
 #include "anova/scratch_table.h"
 
 namespace tolmex::anova {
@@ -83,6 +84,8 @@ struct AnovaState {
   std::array<std::array<std::array<std::uint8_t, kMaxRegTerms + 1>, kMaxSlots + 1>, kMaxFV + 1>
       Op_Reg{};  // [fv][slot][0]=count, [1..] term codes ascending
   std::vector<std::string> responses;  // names of the chosen responses, 1..nva at [v-1]
+  bool publicacao = false;   // add the tables for publication after each analysis
+  int casasPublicacao = -1;  // their decimals; -1: two more than the response's data
 
   // ---- table of the analysis being done ----
   std::array<Var_Q_Anava, kMaxFV + 1> Tabela_ANAVA{};  // [fv]
@@ -103,6 +106,8 @@ struct AnovaState {
   // Transformed response of the analysis now running, by data-table row (0-based); only
   // the rows taking part (the records of aq_tab1) hold meaningful values.
   std::vector<double> Y;
+  // What the procedures of the analysis now running hand to the table for publication.
+  PublicationRecord pub;
 };
 
 // The model line i (1-based) text.

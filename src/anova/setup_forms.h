@@ -84,7 +84,15 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   const std::vector<std::string>& Lines() const { return lines_; }
   // A click on line i (0-based in the list, FV i + 1).
   void ClickLine(int index);
-  void Ok() { Close(); }
+  // "Tabela para publicação" and its decimals (-1: two more than the data's own); kept
+  // between uses, given to the run by "Ok".
+  bool Publicacao = false;
+  int CasasDecimais = -1;
+  void Ok() {
+    st_.publicacao = Publicacao;
+    st_.casasPublicacao = CasasDecimais;
+    Close();
+  }
   void Ajuda() {
     if (help_) help_(kAnovaHelpFile);
   }

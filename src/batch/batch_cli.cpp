@@ -40,6 +40,7 @@ const std::string& HelpText() {
       "        [--transformacao NOME=COD[,COD]...]\n"
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
+      "        [--publicacao [--casas N]]\n"
       "  tolmex-batch --help\n"
       "\n"
       "Opções:\n"
@@ -68,6 +69,11 @@ const std::string& HelpText() {
       "  --k-waller K       razão K do teste de Waller-Duncan, número maior que 1 (padrão 100).\n"
       "  --saida ARQUIVO    grava o relatório: .txt com o texto exato (linhas CR LF) ou .rtf como\n"
       "                     a janela de relatório gravaria. Sem --saida: saída padrão, linhas LF.\n"
+      "  --publicacao       acrescenta, depois do relatório de cada variável e transformação, a\n"
+      "                     TABELA PARA PUBLICAÇÃO: médias com erro padrão e letras (\"a\" para a\n"
+      "                     maior média), desdobramentos como tabela de dupla entrada, equações.\n"
+      "  --casas N          casas decimais das tabelas para publicação (0 a 10; padrão: duas a\n"
+      "                     mais que os dados).\n"
       "  --semente N        semente do gerador pseudoaleatório (inteiro não negativo).\n"
       "  -h, --help         mostra este texto.\n"
       "\n"
@@ -119,6 +125,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   many("--k-waller", kWaller);
   many("--saida", saida);
   many("--semente", semente);
+  std::vector<std::string> casas;
+  bool publicacao = false;
+  sub->add_flag("--publicacao", publicacao);
+  many("--casas", casas);
 
   // CLI11 takes the arguments in reverse order.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -146,6 +156,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   Single(saida, "--saida", o.saida);
   std::string seed;
   if (Single(semente, "--semente", seed)) o.semente = ParseSeed(seed);
+  o.publicacao = publicacao;
+  std::string casasText;
+  if (Single(casas, "--casas", casasText)) {
+    if (!publicacao) throw BatchRefusal("--casas só vale com --publicacao");
+    int n = -1;
+    const auto [ptr, ec] = std::from_chars(casasText.data(), casasText.data() + casasText.size(), n);
+    if (ec != std::errc() || ptr != casasText.data() + casasText.size() || n < 0 || n > 10)
+      throw BatchRefusal("--casas: \"" + casasText + "\" não é um número de casas decimais de 0 a 10");
+    o.casas = n;
+  }
   CheckOptions(o);
   return cl;
 }

@@ -275,6 +275,8 @@ void BatchWindowHost::Opcoes(anova::TForm_Opcoes_ANAVA& f) {
     const int slot = ++slots[optionLine_[i]];
     bySlot_[{f.Lines()[static_cast<std::size_t>(optionLine_[i])], slot}] = &s;
   }
+  f.Publicacao = o_.publicacao;
+  f.CasasDecimais = o_.casas;
   f.Ok();
 }
 

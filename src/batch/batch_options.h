@@ -60,6 +60,8 @@ struct BatchOptions {
   std::string saida;
   OutputKind outputKind = OutputKind::Stdout;
   std::optional<std::uint64_t> semente;
+  bool publicacao = false;  // tables for publication after each analysis
+  int casas = -1;           // their decimals (-1: two more than the data's own)
 };
 
 // Names of the tests in the option syntax, by option code.

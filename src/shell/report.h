@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/publication.h"
+
 namespace tolmex::shell {
 
 inline constexpr std::string_view kCrLf = "\r\n";
@@ -54,6 +56,9 @@ class Report {
   bool Alterado = false;
   // Font size of the whole text in points.
   double fontSize = 10;
+  // Tables and charts for publication a procedure attached to this report (the report
+  // window copies, saves and draws them).
+  PublicationContent publication;
 
   // Tells the observer that caption, NomeArq or Alterado were changed.
   void NotifyStateChanged() {

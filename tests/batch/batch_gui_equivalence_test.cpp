@@ -61,6 +61,8 @@ struct Scenario {
   std::string k;                                // typed into the Waller-Duncan box
   int contrastSessions = 0;                     // how often the contrasts are asked per analysis
   std::vector<std::string> batchArgs;           // after "anova --tabela FILE"
+  bool publicacao = false;                      // "Tabela para publicação" checked
+  int casas = -1;                               // its decimals box
 };
 
 class FileTableSource : public anova::TableSource {
@@ -103,6 +105,8 @@ std::string GuiReport(const Scenario& s) {
   host.Expect("TForm_Opcoes_ANAVA", [&](shell::Form& f) {
     auto& o = static_cast<anova::TForm_Opcoes_ANAVA&>(f);
     for (const Slot& slot : s.slots) o.ClickLine(slot.line);
+    o.Publicacao = s.publicacao;
+    o.CasasDecimais = s.casas;
     o.Ok();
   });
   for (const Slot& slot : s.slots) {
@@ -321,6 +325,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--modelo", "Bloco", "--modelo", "Dose", "--resposta", "Prod", "--opcao",
                   "Dose:regressao:termos=X,X^2", "--opcao", "Dose:regressao:termos=1,2,3,SQRT(X)",
                   "--opcao", "Dose:lsd"}}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// With the tables for publication: the two-way table of a split interaction, and a
+// regression with the decimals chosen.
+INSTANTIATE_TEST_SUITE_P(
+    Publicacao, GuiEquivalenceTest,
+    ::testing::Values(
+        Scenario{"fatorial_publicacao",
+                 Example("fatorial_dbc_arroz.fdt"),
+                 {"Bloco", "Fonte", "Irrig", "Fonte*Irrig"},
+                 1,
+                 {{1, anova::kTukey, "0.05"},
+                  {3, anova::kTukey, "0.05", 0},
+                  {3, anova::kTukey, "0.05", 1}},
+                 {3},
+                 {{0, 1}},
+                 "100",
+                 0,
+                 {"--modelo", "Bloco", "--modelo", "Fonte", "--modelo", "Irrig", "--modelo",
+                  "Fonte*Irrig", "--resposta", "Prod", "--transformacao", "Prod=raiz", "--opcao",
+                  "Fonte:tukey", "--opcao", "Fonte*Irrig:tukey:desdobrar=Fonte", "--opcao",
+                  "Fonte*Irrig:tukey:desdobrar=Irrig", "--publicacao"},
+                 true},
+        Scenario{"dose_publicacao",
+                 Example("dose_resposta_trigo.fdt"),
+                 {"Bloco", "Dose"},
+                 1,
+                 {{1, anova::kRegressao, "0.05", -1, std::nullopt, {0, 1}}},
+                 {2},
+                 {},
+                 "100",
+                 0,
+                 {"--modelo", "Bloco", "--modelo", "Dose", "--resposta", "Prod", "--opcao",
+                  "Dose:regressao:termos=X,X^2", "--publicacao", "--casas", "1"},
+                 true,
+                 1}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "anova/levels/regression_levels.h"
 #include "anova/means/means_tests.h"
 #include "anova/model_language.h"
+#include "anova/publication.h"
 #include "data/data_table.h"
 #include "numeric/means_distributions.h"
 #include "shell/convert.h"
@@ -230,8 +231,19 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
       in.fc = fc;
       in.k_waller = st.k_waller;
       in.titles = TitleStyle::Splitting;
-      RunMeansTest(in, lm.means, lm.r, SignificanceRefs{st.Op_Alpha[f][s], st.alpha, st.t_waller},
-                   buffer);
+      const MeansTestOutcome res = RunMeansTest(
+          in, lm.means, lm.r, SignificanceRefs{st.Op_Alpha[f][s], st.alpha, st.t_waller}, buffer);
+      PubTest pub;
+      pub.fv = fv;
+      pub.slot = slot;
+      pub.code = code;
+      pub.alpha = st.alpha;
+      pub.kWaller = st.k_waller;
+      pub.factor = fName;
+      pub.split = true;
+      pub.others = others;
+      pub.condition = values;
+      RecordMeansTest(st, std::move(pub), lm.means, res.groups, E.qm);
     } else if (code == kContrastes) {
       ContrastContext cc;
       cc.fvColumnName = fName;

@@ -55,7 +55,26 @@ void RegressaoDoSlot(AnovaContext& ctx, const SlotMeans& m) {
   const int p = reg[0] > kMaxRegTerms ? kMaxRegTerms : reg[0];
   for (int j = 1; j <= p; ++j) in.terms.push_back(reg[static_cast<std::size_t>(j)]);
   in.copy = levels::Copy::Main;
-  ctx.report.AppendText(levels::RegressaoNiveis(in).text);
+  const levels::RegressionLevelsResult res = levels::RegressaoNiveis(in);
+  ctx.report.AppendText(res.text);
+  if (st.publicacao && !res.models.empty()) {
+    const levels::RegressionModel& full = res.models.back();
+    PubRegression pub;
+    pub.fv = m.fv;
+    pub.slot = m.slot;
+    pub.factor = m.name;
+    pub.terms = in.terms;
+    pub.estimate = full.estimate;
+    pub.prT = full.prT;
+    pub.collinear.assign(full.estimate.size(), false);
+    for (int c : full.collinear)
+      if (c >= 0 && c < static_cast<int>(pub.collinear.size())) pub.collinear[static_cast<std::size_t>(c)] = true;
+    pub.R2 = full.R2;
+    pub.x = in.x;
+    pub.means = in.means;
+    pub.estimated = full.estimated;
+    st.pub.regressions.push_back(std::move(pub));
+  }
 }
 
 }  // namespace tolmex::anova

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "anova/model_language.h"
+#include "anova/publication.h"
 #include "shell/format.h"
 #include "shell/prompter.h"
 
@@ -60,10 +61,19 @@ void TestesMediasSlot(AnovaContext& ctx, int v, int t, int fv, int slot) {
     in.fc = st.Tabela_ANAVA[f].f;
     in.k_waller = st.k_waller;
     in.titles = TitleStyle::MainEffect;
-    RunMeansTest(in, m.levels.means, m.levels.r,
-                 SignificanceRefs{st.Op_Alpha[f][static_cast<std::size_t>(slot)], st.alpha,
-                                  st.t_waller},
-                 ctx.report);
+    const MeansTestOutcome res =
+        RunMeansTest(in, m.levels.means, m.levels.r,
+                     SignificanceRefs{st.Op_Alpha[f][static_cast<std::size_t>(slot)], st.alpha,
+                                      st.t_waller},
+                     ctx.report);
+    PubTest pub;
+    pub.fv = fv;
+    pub.slot = slot;
+    pub.code = m.code;
+    pub.alpha = st.alpha;
+    pub.kWaller = st.k_waller;
+    pub.factor = m.name;
+    RecordMeansTest(st, std::move(pub), m.levels.means, res.groups, m.erro.qm);
     return;
   }
   if (m.code == kContrastes) ContrastesDoSlot(ctx, m);

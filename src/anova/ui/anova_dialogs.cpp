@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "anova/ui/anova_windows.h"
@@ -161,6 +162,25 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
       "Dê um clique na FV para escolher os testes a serem realizados (máximo de 7 por FV):")));
   list_ = new QListWidget;
   v->addWidget(list_);
+  auto* pub = new QHBoxLayout;
+  publicacao_ = new QCheckBox(QStringLiteral("Tabela para publicação"));
+  publicacao_->setToolTip(QStringLiteral(
+      "Acrescenta ao relatório as médias com erro padrão e letras, prontas para um artigo"));
+  casas_ = new QSpinBox;
+  casas_->setRange(-1, 10);
+  casas_->setSpecialValueText(QStringLiteral("automático"));
+  casas_->setToolTip(QStringLiteral("Automático: duas casas a mais que os dados"));
+  auto* casasLabel = new QLabel(QStringLiteral("Casas decimais:"));
+  casasLabel->setBuddy(casas_);
+  casas_->setEnabled(false);
+  casasLabel->setEnabled(false);
+  pub->addWidget(publicacao_);
+  pub->addStretch();
+  pub->addWidget(casasLabel);
+  pub->addWidget(casas_);
+  v->addLayout(pub);
+  connect(publicacao_, &QCheckBox::toggled, casas_, &QWidget::setEnabled);
+  connect(publicacao_, &QCheckBox::toggled, casasLabel, &QWidget::setEnabled);
   auto* h = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("Ok"));
   auto* help = new QPushButton(QStringLiteral("Ajuda"));
@@ -169,12 +189,23 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
   v->addLayout(h);
   connect(list_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { Do([&] { f_.ClickLine(list_->row(item)); }); });
-  connect(ok, &QPushButton::clicked, this, [this] { Do([&] { f_.Ok(); }); });
+  connect(ok, &QPushButton::clicked, this, [this] {
+    Do([&] {
+      f_.Publicacao = publicacao_->isChecked();
+      f_.CasasDecimais = casas_->value();
+      f_.Ok();
+    });
+  });
   connect(help, &QPushButton::clicked, this, [this] { Do([&] { f_.Ajuda(); }); });
   resize(520, 360);
 }
 
-void OptionsDialog::Refresh() { Fill(list_, f_.Lines()); }
+void OptionsDialog::Refresh() {
+  Fill(list_, f_.Lines());
+  publicacao_->setChecked(f_.Publicacao);
+  casas_->setValue(f_.CasasDecimais);
+  casas_->setEnabled(f_.Publicacao);
+}
 
 // ------------------------------------------------------------------ option window
 

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSpinBox;
 
 namespace tolmex::anova::ui {
 
@@ -42,6 +43,8 @@ class OptionsDialog : public AnovaDialog {
  private:
   TForm_Opcoes_ANAVA& f_;
   QListWidget* list_;
+  QCheckBox* publicacao_;
+  QSpinBox* casas_;
 };
 
 class OptionDialog : public AnovaDialog {

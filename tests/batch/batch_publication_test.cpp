@@ -1,0 +1,288 @@
+// The tables for publication through the batch runner: journal letters against base R
+// (tests/batch/publicacao/oracle.R), the two-way table against the letters of the two
+// splits, the equation against the report's regression block, and the report text before
+// the block left as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "anova/publication.h"
+#include "batch/batch_run.h"
+#include "shell/number_locale.h"
+
+namespace tolmex::batch {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string SourceDir() {
+  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
+  return d ? d : ".";
+}
+std::string Fixture(const std::string& name) { return SourceDir() + "/tests/batch/publicacao/" + name; }
+std::string Example(const std::string& name) { return SourceDir() + "/examples/" + name; }
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunAnova(std::vector<std::string> args) {
+  args.insert(args.begin(), "anova");
+  std::ostringstream out, err;
+  const int status = Main(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// The rows of the publication table whose title starts with `title`: first word -> the
+// rest of the words, up to the closing rule.
+std::map<std::string, std::vector<std::string>> TableRows(const std::string& report,
+                                                          const std::string& title) {
+  std::map<std::string, std::vector<std::string>> rows;
+  const auto lines = Lines(report);
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].rfind(title, 0) != 0) ++i;
+  EXPECT_LT(i, lines.size()) << "no table " << title;
+  int rules = 0;
+  for (++i; i < lines.size() && rules < 3; ++i) {
+    if (!lines[i].empty() && lines[i].find_first_not_of('-') == std::string::npos) {
+      ++rules;
+      continue;
+    }
+    if (rules < 2) continue;  // headings
+    auto w = Words(lines[i]);
+    if (w.empty()) continue;
+    const std::string key = w.front();
+    w.erase(w.begin());
+    rows[key] = w;
+  }
+  return rows;
+}
+
+class PublicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { shell::SetCurrentNumberLocale(shell::NumberLocale::Dot()); }
+};
+
+// ---------------------------------------------------------------- letters of main effects
+
+struct MainEffectCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string title;                          // of the table
+  std::map<std::string, std::string> letters; // level -> letters, from oracle.R
+};
+
+class MainEffectLetters : public PublicationTest,
+                          public ::testing::WithParamInterface<MainEffectCase> {};
+
+TEST_P(MainEffectLetters, EqualTheReferenceLetters) {
+  const MainEffectCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  args.push_back("--publicacao");
+  const Result r = RunAnova(args);
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto rows = TableRows(r.out, c.title);
+  ASSERT_EQ(rows.size(), c.letters.size()) << r.out;
+  for (const auto& [level, letters] : c.letters) {
+    ASSERT_TRUE(rows.count(level)) << level;
+    const auto& w = rows.at(level);
+    ASSERT_EQ(w.size(), 3u) << level;  // mean, letters, standard error
+    EXPECT_EQ(w[1], letters) << c.what << " " << level;
+  }
+}
+
+const std::vector<std::string> kDic = {"--tabela", Fixture("dic.csv"), "--modelo", "Trat",
+                                       "--resposta", "Y", "--opcao", "Trat:tukey"};
+const std::vector<std::string> kFat = {"--tabela", Fixture("fat34.csv"), "--modelo", "Bloco",
+                                       "--modelo", "A", "--modelo", "B", "--modelo", "A*B",
+                                       "--resposta", "Y", "--opcao", "A:tukey", "--opcao",
+                                       "B:tukey"};
+const std::vector<std::string> kSplit = {
+    "--tabela", Fixture("parcela.csv"), "--modelo", "Bloco", "--modelo", "P", "--modelo",
+    "erro=Bloco*P", "--modelo", "C", "--modelo", "P*C", "--resposta", "Y", "--opcao", "C:tukey"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Trials, MainEffectLetters,
+    ::testing::Values(
+        MainEffectCase{"one-way", kDic, "Médias de Y por Trat",
+                       {{"T1", "c"}, {"T2", "bc"}, {"T3", "bc"}, {"T4", "b"}, {"T5", "b"}, {"T6", "a"}}},
+        MainEffectCase{"factorial A", kFat, "Médias de Y por A", {{"A1", "c"}, {"A2", "b"}, {"A3", "a"}}},
+        MainEffectCase{"factorial B", kFat, "Médias de Y por B",
+                       {{"B1", "c"}, {"B2", "b"}, {"B3", "a"}, {"B4", "b"}}},
+        MainEffectCase{"split plot, subplot factor", kSplit, "Médias de Y por C",
+                       {{"C1", "c"}, {"C2", "b"}, {"C3", "a"}, {"C4", "b"}}}));
+
+// ---------------------------------------------------------------- the two-way table
+
+TEST_F(PublicationTest, TwoWayTableHoldsTheLettersOfBothSplits) {
+  std::vector<std::string> args = kFat;
+  for (const char* s : {"A*B:tukey:desdobrar=A", "A*B:tukey:desdobrar=B"}) {
+    args.push_back("--opcao");
+    args.push_back(s);
+  }
+  args.push_back("--publicacao");
+  const Result r = RunAnova(args);
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  // Uppercase: A within each B (down a column); lowercase: B within each A (along a row).
+  const std::map<std::string, std::string> aWithinB[4] = {
+      {{"A1", "b"}, {"A2", "a"}, {"A3", "a"}}, {{"A1", "b"}, {"A2", "a"}, {"A3", "a"}},
+      {{"A1", "b"}, {"A2", "a"}, {"A3", "a"}}, {{"A1", "c"}, {"A2", "b"}, {"A3", "a"}}};
+  const std::map<std::string, std::map<std::string, std::string>> bWithinA = {
+      {"A1", {{"B1", "b"}, {"B2", "b"}, {"B3", "a"}, {"B4", "b"}}},
+      {"A2", {{"B1", "b"}, {"B2", "a"}, {"B3", "a"}, {"B4", "b"}}},
+      {"A3", {{"B1", "b"}, {"B2", "a"}, {"B3", "a"}, {"B4", "a"}}}};
+  const auto rows = TableRows(r.out, "Médias de Y para A*B");
+  ASSERT_EQ(rows.size(), 3u) << r.out;
+  for (const auto& [a, lower] : bWithinA) {
+    const auto& w = rows.at(a);
+    ASSERT_EQ(w.size(), 8u) << a;  // four cells of "mean letters"
+    for (int b = 0; b < 4; ++b) {
+      const std::string B = "B" + std::to_string(b + 1);
+      std::string upper = aWithinB[b].at(a);
+      for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
+      EXPECT_EQ(w[static_cast<std::size_t>(2 * b + 1)], upper + lower.at(B)) << a << " " << B;
+    }
+  }
+  EXPECT_THAT(r.out, HasSubstr("mesma letra maiúscula na coluna e minúscula na linha não diferem "
+                               "entre si pelo teste de Tukey a 5% de probabilidade"));
+}
+
+TEST_F(PublicationTest, OneSplitOnlyLeavesTheOtherLetterOutAndSaysSo) {
+  std::vector<std::string> args = kFat;
+  args.insert(args.end(), {"--opcao", "A*B:tukey:desdobrar=B", "--publicacao"});
+  const Result r = RunAnova(args);
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto rows = TableRows(r.out, "Médias de Y para A*B");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.at("A2")[1], "b");  // B1 within A2, lowercase only
+  EXPECT_THAT(r.out, HasSubstr("o desdobramento de A dentro de B não foi pedido"));
+}
+
+// ---------------------------------------------------------------- the report is kept
+
+TEST_F(PublicationTest, ReportBeforeTheBlockIsUnchangedAndDecimalsFollowTheChoice) {
+  const Result plain = RunAnova(kDic);
+  std::vector<std::string> args = kDic;
+  args.insert(args.end(), {"--publicacao", "--casas", "3"});
+  const Result pub = RunAnova(args);
+  ASSERT_EQ(plain.status, kExitOk);
+  ASSERT_EQ(pub.status, kExitOk) << pub.err;
+  ASSERT_EQ(pub.out.substr(0, plain.out.size()), plain.out);
+  const std::string block = pub.out.substr(plain.out.size());
+  EXPECT_THAT(block, HasSubstr("TABELA PARA PUBLICAÇÃO"));
+  const auto rows = TableRows(block, "Médias de Y por Trat");
+  const std::string mean = rows.at("T1")[0];
+  EXPECT_EQ(mean.size() - mean.find('.') - 1, 3u) << mean;
+  // Default: the data have one decimal, the table three; the comma where the user has it.
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Comma());
+  args = kDic;
+  args.push_back("--publicacao");
+  const Result comma = RunAnova(args);
+  const auto crows = TableRows(comma.out, "Médias de Y por Trat");
+  const std::string cmean = crows.at("T1")[0];
+  ASSERT_NE(cmean.find(','), std::string::npos) << cmean;
+  EXPECT_EQ(cmean.size() - cmean.find(',') - 1, 3u) << cmean;
+}
+
+TEST_F(PublicationTest, CasasWithoutPublicacaoOrOutOfRangeIsRefused) {
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"--casas", "2"},
+        std::vector<std::string>{"--publicacao", "--casas", "11"},
+        std::vector<std::string>{"--publicacao", "--casas", "dois"}}) {
+    std::vector<std::string> args = kDic;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Result r = RunAnova(args);
+    EXPECT_EQ(r.status, kExitRefused) << extra.back();
+    EXPECT_THAT(r.err, HasSubstr("--casas"));
+  }
+}
+
+// ---------------------------------------------------------------- regression equation
+
+// The coefficient lines "b0  estimate  se  t  p" of the last model of the report's block.
+std::vector<double> ReportEstimates(const std::string& report, int count) {
+  std::vector<double> est;
+  const auto lines = Lines(report);
+  for (const auto& l : lines) {
+    const auto w = Words(l);
+    if (w.size() == 5 && w[0].size() == 2 && w[0][0] == 'b' && std::isdigit(w[0][1])) {
+      const int i = w[0][1] - '0';
+      if (i == 0) est.clear();
+      est.push_back(std::stod(w[1]));
+    }
+  }
+  EXPECT_EQ(static_cast<int>(est.size()), count);
+  return est;
+}
+
+TEST_F(PublicationTest, EquationCoefficientsEqualTheReportBlock) {
+  const Result r = RunAnova({"--tabela", Example("dose_resposta_trigo.fdt"), "--modelo", "Bloco",
+                             "--modelo", "Dose", "--resposta", "Prod", "--opcao",
+                             "Dose:regressao:termos=X,X^2", "--publicacao"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto est = ReportEstimates(r.out.substr(0, r.out.find("TABELA PARA PUBLICAÇÃO")), 3);
+  const std::size_t at = r.out.find("ŷ = ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  // "ŷ = b0 ± |b1|**x ± |b2|**x²": the numbers in order, with their signs.
+  std::string eq = r.out.substr(at + std::string("ŷ = ").size());
+  eq = eq.substr(0, eq.find("   R²"));
+  std::vector<double> got;
+  double sign = 1;
+  std::istringstream in(eq);
+  for (std::string w; in >> w;) {
+    if (w == "+") { sign = 1; continue; }
+    if (w == "−") { sign = -1; continue; }
+    if (w.rfind("−", 0) == 0) { sign = -1; w = w.substr(std::string("−").size()); }
+    got.push_back(sign * std::stod(w));
+    sign = 1;
+  }
+  ASSERT_EQ(got.size(), est.size()) << eq;
+  for (std::size_t i = 0; i < est.size(); ++i)
+    EXPECT_NEAR(got[i], est[i], 1e-4 * std::fabs(est[i])) << i << ": " << eq;
+  EXPECT_THAT(r.out, HasSubstr("R² = "));
+}
+
+// ---------------------------------------------------------------- letters as a function
+
+TEST(JournalLettersTest, RenameGroupsFromTheLargestMean) {
+  struct Case {
+    std::vector<double> sorted;                 // ascending
+    std::vector<anova::Group> groups;           // as the tests form them
+    std::vector<std::string> letters;           // by sorted position
+  } cases[] = {
+      {{1, 2, 3}, {{1, 1}, {2, 2}, {3, 3}}, {"c", "b", "a"}},
+      {{1, 2, 3, 4}, {{1, 2}, {2, 3}, {3, 4}}, {"c", "bc", "ab", "a"}},
+      {{1, 2, 3}, {{1, 3}}, {"a", "a", "a"}},
+      {{1, 5, 6}, {{1, 1}, {2, 3}}, {"b", "a", "a"}},  // Scott-Knott partition
+  };
+  for (const auto& c : cases) {
+    std::vector<anova::LevelMean> means;
+    for (double m : c.sorted) means.push_back(anova::LevelMean{1, m, 0, 0, ""});
+    EXPECT_EQ(anova::JournalLetters(means, c.groups), c.letters);
+  }
+}
+
+}  // namespace
+}  // namespace tolmex::batch
