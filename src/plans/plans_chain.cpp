@@ -27,7 +27,8 @@ shell::Report* RunPlanChain(PlanWindows& w, PlanChainPorts& ports) {
   }
   if (w.dic.Abandonou || w.lat.finalizou) return nullptr;
 
-  if (ctx.graph.Table1.Active()) ctx.graph.CloseTable();
+  // A table the person was editing is not closed without asking about its edits.
+  if (ctx.graph.Table1.Active() && ctx.graph.ConfirmDiscardEdits()) ctx.graph.CloseTable();
   if (ctx.mainReport) {
     run.SetText(ctx.mainReport->Text());
     ctx.mainReport->ClearText();
