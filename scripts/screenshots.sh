@@ -23,4 +23,7 @@ cmake --build "$build" --target ui_anova_screenshots_test
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"
+# Experimental plans: the four dialogs and the field books of a DBC split plot and a 3 x 3 lattice.
+cmake --build "$build" --target ui_plans_screenshots_test
+"$build/tests/ui/ui_plans_screenshots_test"
 echo "pictures in $out"
