@@ -6,11 +6,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
 
 #include "data/graph_form.h"
 #include "plans/plans_chain.h"
+#include "plans/ui/plans_install.h"
 #include "plans/ui/plans_windows.h"
+#include "shell/app_state.h"
+#include "shell/ui/qt_window_host.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
 #include "temp_dir.h"
@@ -119,6 +125,65 @@ TEST(PlansWindows, LatticeDialogCloseBoxGivesUp) {
   QTest::keyClick(&d, Qt::Key_Escape);
   EXPECT_TRUE(s.w.lat.finalizou);
   s.pr.VerifyDone();
+}
+
+}  // namespace
+}  // namespace tolmex::plans
+
+namespace tolmex::plans {
+namespace {
+
+// The whole command through the Qt windows, driven by a timer that acts on the modal dialog
+// on top: the nested factor dialog opens after the design dialog hides, the plan is built and
+// the run report shown.
+TEST(PlansWindows, TheMenuCommandRunsThroughTheQtWindows) {
+  tolmex::testing::TempDir dir;
+  ScriptedPrompter pr;
+  shell::ui::QtWindowHost host(pr);
+  ui::RegisterPlanWindows(host);
+  shell::AppState app(pr, host);
+  data::TGraphForm graph(pr, host);
+  Zero rnd;
+  PlanContext ctx{graph, pr, host, &app.FormNotaRich, rnd, dir.path().string(), false};
+  PlanWindows w(ctx);
+  pr.ExpectYesNo(kConfirmaFatores, shell::Answer::Yes);
+  pr.ExpectSaveFile(shell::FileDialogResult{dir.File("qt.fdt"), 1});
+
+  std::vector<std::string> titles;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible()) return;
+    const std::string title = top->windowTitle().toStdString();
+    if (!titles.empty() && titles.back() == title) return;
+    titles.push_back(title);
+    // Clicked from the event loop, not from inside this timer's handler: the factor dialog
+    // runs its own loop inside the click, and a timer does not fire again while its handler runs.
+    auto click = [](QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); };
+    if (title == "Planos experimentais") {
+      click(ButtonOf(*top, "Ok"));
+    } else if (title == "Delineamento em Blocos Casualizado - DBC") {
+      EditAt(*top, 0)->setText("3");
+      click(ButtonOf(*top, "Ok"));
+    } else if (title == "Nome e número de níveis dos fatores") {
+      EditAt(*top, 0)->setText("Dose");
+      EditAt(*top, 1)->setText("4");
+      click(ButtonOf(*top, "Ok"));
+    }
+  });
+  timer.start();
+  PlanChainPorts ports{[&app]() -> shell::Report& { return app.NewRunReport(); }};
+  shell::Report* shown = RunPlanChain(w, ports);
+  timer.stop();
+  EXPECT_EQ(titles, (std::vector<std::string>{"Planos experimentais",
+                                              "Delineamento em Blocos Casualizado - DBC",
+                                              "Nome e número de níveis dos fatores"}));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->Text().find("DOSE: 1"), std::string::npos);
+  EXPECT_NE(host.FindReportWindow(*shown), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("qt.fdt")));
+  pr.VerifyDone();
 }
 
 }  // namespace
