@@ -122,7 +122,9 @@ TEST(FactorialPlan, SplitPlotsKeepWholePlotsTogether) {
           ++combos[{r[1], r[2], r[3]}];
         }
         EXPECT_EQ(sub.size(), 3u);
-        if (dbc) EXPECT_EQ(rows[static_cast<std::size_t>(w * 3)][0], w / 4 + 1);
+        if (dbc) {
+          EXPECT_EQ(rows[static_cast<std::size_t>(w * 3)][0], w / 4 + 1);
+        }
       }
       EXPECT_EQ(combos.size(), 12u);
       for (const auto& [c, n] : combos) EXPECT_EQ(n, 2);

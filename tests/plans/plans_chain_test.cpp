@@ -247,7 +247,9 @@ TEST(PlansChain, RandomizedFactorialPlans) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0], c.np + static_cast<int>(i)) << c.what;
         ++combos[std::vector<int>(rows[i].begin() + 2, rows[i].end())];
-        if (c.d == Delineamento::DBC) EXPECT_EQ(rows[i][1], static_cast<int>(i) / (P * S) + 1);
+        if (c.d == Delineamento::DBC) {
+          EXPECT_EQ(rows[i][1], static_cast<int>(i) / (P * S) + 1);
+        }
       }
       EXPECT_EQ(combos.size(), static_cast<std::size_t>(P * S)) << c.what;
       for (const auto& [k, n] : combos) EXPECT_EQ(n, c.nr) << c.what;
@@ -306,7 +308,9 @@ TEST(PlansChain, LatticesWithAGeneratorOfZeros) {
       EXPECT_EQ(rows[i][1], static_cast<int>(i) / (c.k * c.s) + 1);
       EXPECT_EQ(rows[i][2], static_cast<int>(i) / c.k % c.s + 1);
       EXPECT_EQ(rows[i][3], plan.treatment[i]);
-      if (i < c.firstTreatments.size()) EXPECT_EQ(rows[i][3], c.firstTreatments[i]) << i;
+      if (i < c.firstTreatments.size()) {
+        EXPECT_EQ(rows[i][3], c.firstTreatments[i]) << i;
+      }
     }
     EXPECT_EQ(DataLines(m.shown->Text()), ExpectedDataLines(t, {7, 9, 6, 10}, 6));
     const auto lines = Lines(m.shown->Text());
