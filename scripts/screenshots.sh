@@ -26,4 +26,8 @@ cmake --build "$build" --target ui_data_screenshots_test
 # Experimental plans: the four dialogs and the field books of a DBC split plot and a 3 x 3 lattice.
 cmake --build "$build" --target ui_plans_screenshots_test
 "$build/tests/ui/ui_plans_screenshots_test"
+# Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
+# Scott-Knott report.
+cmake --build "$build" --target ui_bootstrap_screenshots_test
+"$build/tests/ui/ui_bootstrap_screenshots_test"
 echo "pictures in $out"

@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "anova/ui/anova_install.h"
+#include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "plans/ui/plans_install.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   tolmex::data::ui::InstallDataWindows(mainWindow, app, host, graphForm);
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
   const auto plans = tolmex::plans::ui::InstallPlans(mainWindow, app, host, graphForm);
+  const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();

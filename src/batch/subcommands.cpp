@@ -2,6 +2,7 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/bootstrap_command.h"
 #include "batch/plan_command.h"
 
 namespace tolmex::batch {
@@ -11,6 +12,7 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
       {"plano", "planos experimentais: DIC, DBC e látices", &PlanHelpText, &RunPlanCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }
