@@ -1,0 +1,64 @@
+#include "normality/ui/normality_install.h"
+
+#include "data/graph_form.h"
+#include "normality/normality_chain.h"
+#include "normality/ui/tsw01_dialog.h"
+#include "shell/app_state.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/qt_window_host.h"
+
+namespace tolmex::normality::ui {
+
+namespace {
+// The program's data table as the Shapiro-Wilk commands see it.
+class GraphTableSource : public TableSource {
+ public:
+  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
+  data::DataTable& Table() override { return g_.Table1; }
+  void LoadTable() override { g_.LoadTable(); }
+  // Through the form, so the grid's columns and status bar follow at once.
+  void CloseTable() override {
+    if (g_.Table1.Active()) g_.CloseTable();
+  }
+
+ private:
+  data::TGraphForm& g_;
+};
+}  // namespace
+
+class NormalityProgram {
+ public:
+  explicit NormalityProgram(data::TGraphForm& graph) : source(graph), tsw01(source) {}
+  GraphTableSource source;
+  TSW01 tsw01;
+};
+
+void RegisterNormalityWindows(shell::ui::QtWindowHost& host) {
+  if (!host.IsRegistered(TSW01::kName))
+    host.Register(TSW01::kName, [](shell::Form& f, QWidget* parent) -> QDialog* {
+      return new Tsw01Dialog(static_cast<TSW01&>(f), parent);
+    });
+}
+
+std::shared_ptr<NormalityProgram> InstallNormality(shell::ui::TTolmex1& mainWindow,
+                                                   shell::AppState& app,
+                                                   shell::ui::QtWindowHost& host,
+                                                   data::TGraphForm& graph) {
+  RegisterNormalityWindows(host);
+  auto program = std::make_shared<NormalityProgram>(graph);
+  host.CreateWindow(program->tsw01);
+  NormalityProgram* p = program.get();
+  using shell::ui::MenuCommand;
+  auto attach = [&](MenuCommand id, void (*command)(TSW01&, ShapiroPorts&)) {
+    mainWindow.SetCommand(id, [p, &app, &host, command] {
+      ShapiroPorts ports{app.prompter(), host, app.FormNotaRich};
+      command(p->tsw01, ports);
+    });
+  };
+  attach(MenuCommand::ShapiroAplicar, &ShapiroAplicar);
+  attach(MenuCommand::ShapiroCalcularAi, &ShapiroCalcularAi);
+  attach(MenuCommand::ShapiroProbabilidade, &ShapiroProbabilidade);
+  return program;
+}
+
+}  // namespace tolmex::normality::ui
