@@ -2,6 +2,7 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/descriptive_command.h"
 #include "batch/shapiro_command.h"
 
 namespace tolmex::batch {
@@ -10,6 +11,7 @@ const std::vector<Subcommand>& Subcommands() {
   // One line per procedure; keep the order of the main menu.
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
+      {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
       {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
        &RunShapiroWilkCommand},
   };
