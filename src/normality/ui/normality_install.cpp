@@ -2,6 +2,8 @@
 
 #include "data/graph_form.h"
 #include "normality/normality_chain.h"
+#include "normality/sample_tests.h"
+#include "normality/ui/ttest_mu_dialog.h"
 #include "normality/ui/tsw01_dialog.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
@@ -28,15 +30,24 @@ class GraphTableSource : public TableSource {
 
 class NormalityProgram {
  public:
-  explicit NormalityProgram(data::TGraphForm& graph) : source(graph), tsw01(source) {}
+  NormalityProgram(data::TGraphForm& graph, shell::WindowHost& host)
+      : source(graph), tsw01(source), tests(meanTests, host) {}
   GraphTableSource source;
   TSW01 tsw01;
+  TTestMu_Mu0 meanTests;
+  NormalitySampleTests tests;
 };
+
+descriptive::SampleTestsPort& SampleTests(NormalityProgram& program) { return program.tests; }
 
 void RegisterNormalityWindows(shell::ui::QtWindowHost& host) {
   if (!host.IsRegistered(TSW01::kName))
     host.Register(TSW01::kName, [](shell::Form& f, QWidget* parent) -> QDialog* {
       return new Tsw01Dialog(static_cast<TSW01&>(f), parent);
+    });
+  if (!host.IsRegistered(TTestMu_Mu0::kName))
+    host.Register(TTestMu_Mu0::kName, [](shell::Form& f, QWidget* parent) -> QDialog* {
+      return new TTestMuDialog(static_cast<TTestMu_Mu0&>(f), parent);
     });
 }
 
@@ -45,8 +56,9 @@ std::shared_ptr<NormalityProgram> InstallNormality(shell::ui::TTolmex1& mainWind
                                                    shell::ui::QtWindowHost& host,
                                                    data::TGraphForm& graph) {
   RegisterNormalityWindows(host);
-  auto program = std::make_shared<NormalityProgram>(graph);
+  auto program = std::make_shared<NormalityProgram>(graph, host);
   host.CreateWindow(program->tsw01);
+  host.CreateWindow(program->meanTests);
   NormalityProgram* p = program.get();
   using shell::ui::MenuCommand;
   auto attach = [&](MenuCommand id, void (*command)(TSW01&, ShapiroPorts&)) {

@@ -1,6 +1,6 @@
 #pragma once
-// Puts the Shapiro-Wilk commands into the program: registers TSW01's window and enables the
-// three items of the "Shapiro &Wilk" submenu.
+// Puts the Shapiro-Wilk commands into the program: registers the windows of TSW01 and
+// TTestMu_Mu0 and enables the three items of the "Shapiro &Wilk" submenu.
 #include <memory>
 
 namespace tolmex::shell {
@@ -14,9 +14,17 @@ namespace tolmex::data {
 class TGraphForm;
 }
 
+namespace tolmex::descriptive {
+class SampleTestsPort;
+}
+
 namespace tolmex::normality::ui {
 
 class NormalityProgram;
+
+// The normality tests and the tests on the mean for the descriptive window
+// (TProcDesc::SetTestsPort); TTestMu_Mu0 is shown through the program's window host.
+descriptive::SampleTestsPort& SampleTests(NormalityProgram& program);
 
 // The returned object holds TSW01 (kept for the whole run) and must live as long as the main
 // window.
