@@ -56,7 +56,7 @@ ChartWindow::ChartWindow(Prompter& prompter, const Captions& captions, QWidget* 
   axisY_ = new QValueAxis;
   chart_->addAxis(axisX_, Qt::AlignBottom);
   chart_->addAxis(axisY_, Qt::AlignLeft);
-  chart_->setMargins(QMargins(40, 10, 10, 10));  // room for the y title
+  chart_->setMargins(QMargins(40, 10, 30, 10));  // room for the y title and the last label
   yTitle_ = new QGraphicsSimpleTextItem(chart_);
   QFont tf = yTitle_->font();
   tf.setPointSize(10);
@@ -175,7 +175,9 @@ void ChartWindow::SetRanges(double xmin, double xmax, double ymax) {
   }
   axisX_->setRange(xmin, xmax);
   axisX_->setStartValue(xmin);
-  axisY_->setRange(0, ymax > 0 ? ymax * 1.1 : 1);
+  axisY_->setRange(0, ymax > 0 ? ymax * 1.05 : 1);
+  axisY_->applyNiceNumbers();
+  axisY_->setLabelFormat(QStringLiteral("%g"));
 }
 
 void ChartWindow::ResetLook() {
