@@ -23,6 +23,10 @@ cmake --build "$build" --target ui_anova_screenshots_test
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"
+# Descriptive statistics: the source choice, the table window, the option dialogs, the typed
+# sample, the two frequency charts and a run report.
+cmake --build "$build" --target ui_descriptive_screenshots_test
+"$build/tests/ui/ui_descriptive_screenshots_test"
 # Shapiro-Wilk: the column window and the reports of its three commands.
 cmake --build "$build" --target ui_normality_screenshots_test
 "$build/tests/ui/ui_normality_screenshots_test"
