@@ -10,8 +10,12 @@
 
 #include "data/data_table.h"
 #include "data/table_file.h"
+#include "descriptive/descriptive_chain.h"
+#include "descriptive/ui/descriptive_dialogs.h"
 #include "normality/normality_chain.h"
+#include "normality/sample_tests.h"
 #include "normality/ui/tsw01_dialog.h"
+#include "normality/ui/ttest_mu_dialog.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
@@ -89,6 +93,57 @@ TEST(NormalityScreenshots, ColumnWindowAndReports) {
   ShapiroProbabilidade(form, ports);
   SaveReport(main, prompter, "shapiro_probabilidade.png");
   prompter.VerifyDone();
+}
+
+class DescSource : public descriptive::DescTableSource {
+ public:
+  data::DataTable& Table() override { return t; }
+  void LoadTable() override { data::LoadTableFile(Example(), t); }
+  void CloseTable() override { t.Close(); }
+  data::DataTable t;
+};
+
+TEST(NormalityScreenshots, DescriptiveWindowWithTheTests) {
+  testing::ScriptedPrompter prompter;
+  testing::ScriptedWindowHost host;
+  DescSource source;
+  shell::Report main;
+  TTestMu_Mu0 form;
+  NormalitySampleTests tests(form, host);
+  descriptive::DescriptiveWindows w(
+      descriptive::ProcDescPorts{prompter, host, source, main, &tests});
+
+  // TTestMu_Mu0 as the person fills it when the box is ticked.
+  host.Expect(TTestMu_Mu0::kName, [&](shell::Form& f) {
+    auto& m = static_cast<TTestMu_Mu0&>(f);
+    m.MoEd = "6000";
+    m.Teste_t = m.Teste_Sinal = m.Teste_W = true;
+    m.alternativa = Alternativa::unimaior;
+    ui::TTestMuDialog dialog(m, nullptr);
+    dialog.show();
+    Save(dialog, "descritivas_teste_media.png");
+    m.Finalizar();
+  });
+  w.proc.AbrirArquivo();
+  w.proc.selected = {3};
+  w.proc.SetTesteNormal(true);
+  w.proc.SetTesteMuHo(true);
+  descriptive::ui::ProcDescDialog proc(w.proc, nullptr);
+  proc.show();
+  Save(proc, "descritivas_tabela_testes.png");
+  w.proc.Edit1 = "4";
+  w.proc.Analisar();
+  host.VerifyDone();
+  ASSERT_FALSE(w.proc.Reports().empty());
+  shell::Report& run = *w.proc.Reports().back();
+  ASSERT_NE(run.Text().find("Teste de normalidade"), std::string::npos);
+  // The picture starts at the normality block.
+  shell::Report tail;
+  tail.SetText(run.Text().substr(run.Text().find("      Teste de normalidade") - 84));
+  shell::ui::NotaRichWindow window(tail, prompter);
+  window.resize(900, 700);
+  window.show();
+  Save(window, "descritivas_relatorio_testes.png");
 }
 
 }  // namespace

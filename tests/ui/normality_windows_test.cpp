@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +15,7 @@
 #include "normality/normality_chain.h"
 #include "normality/ui/normality_install.h"
 #include "normality/ui/tsw01_dialog.h"
+#include "normality/ui/ttest_mu_dialog.h"
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
@@ -79,6 +83,38 @@ TEST(NormalityWindows, MenuItemsAreEnabledAndRunTheCommands) {
   mainWindow.Action(MenuCommand::ShapiroProbabilidade)->trigger();
   prompter.VerifyDone();
   EXPECT_EQ(app.FormNotaRich.Text().rfind(kSwProbTitle, 0), 0u);
+}
+
+}  // namespace
+}  // namespace tolmex::normality
+
+namespace tolmex::normality {
+namespace {
+
+TEST(NormalityWindows, MeanTestDialogKeepsM0UnlessFinalizar) {
+  TTestMu_Mu0 form;
+  for (const bool finish : {true, false}) {
+    form.Activate();
+    ui::TTestMuDialog dialog(form, nullptr);
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), finish ? "0" : "12.5");
+    edit->setText(finish ? "12.5" : "99");
+    for (auto* b : dialog.findChildren<QCheckBox*>())
+      if (b->text() == QString::fromUtf8("Teste do Sinal (teste binomial)")) b->setChecked(true);
+    for (auto* r : dialog.findChildren<QRadioButton*>())
+      if (r->text() == "H1: m  < m0") r->setChecked(true);
+    if (finish)
+      Button(dialog, "Finalizar")->click();
+    else
+      dialog.reject();
+    EXPECT_TRUE(form.Closed());
+    EXPECT_EQ(form.m0, 12.5);  // the close box leaves m0 as "Finalizar" set it
+    EXPECT_TRUE(form.Teste_Sinal);
+    EXPECT_FALSE(form.Teste_t);
+    EXPECT_EQ(form.alternativa, Alternativa::unimenor);
+  }
 }
 
 }  // namespace
