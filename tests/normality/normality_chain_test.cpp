@@ -40,7 +40,8 @@ const std::string kProbHeader =
     "        n               W      Pr<W\r\n";
 
 // Twelve rows: Peso full, Altura with three empty cells, a text column, a constant column,
-// a column with a 35-character name and two values, and one that is left unselected.
+// a column with a 35-character name and two values, one that is left unselected, and one of
+// three values 1, 1, 2.
 data::DataTable Example() {
   data::DataTable t;
   t.SetFields({{"Peso", data::FieldType::ftFloat, 0},
@@ -48,7 +49,8 @@ data::DataTable Example() {
                {"Cultivar", data::FieldType::ftString, 20},
                {"Constante", data::FieldType::ftFloat, 0},
                {"Comprimento_da_raiz_principal_em_mm", data::FieldType::ftFloat, 0},
-               {"Ignorada", data::FieldType::ftFloat, 0}});
+               {"Ignorada", data::FieldType::ftFloat, 0},
+               {"Tres", data::FieldType::ftFloat, 0}});
   t.Open();
   const double peso[] = {12.1, 13.4, 11.8, 15.2, 14.9, 10.3, 12.7, 13.9, 16.4, 11.1, 12.2, 14.4};
   const std::optional<double> altura[] = {1.2, 2.5, std::nullopt, 2.5, 3.1, 7.9,
@@ -61,6 +63,7 @@ data::DataTable Example() {
     t.SetFloat(r, 3, 5.0);
     if (r < 2) t.SetFloat(r, 4, r + 1.0);
     t.SetFloat(r, 5, r * r);
+    if (r < 3) t.SetFloat(r, 6, r < 2 ? 1.0 : 2.0);
   }
   return t;
 }
@@ -99,9 +102,9 @@ TEST(ShapiroAplicar, ReportOfSelectedNumericColumns) {
     EXPECT_EQ(tsw.SW_LB, (std::vector<std::string>{"Peso", "Altura das plantas", "Cultivar",
                                                     "Constante",
                                                     "Comprimento_da_raiz_principal_em_mm",
-                                                    "Ignorada"}));
+                                                    "Ignorada", "Tres"}));
     EXPECT_EQ(tsw.n, 12);
-    for (int line : {0, 1, 2, 3, 4}) tsw.Select(line, true);
+    for (int line : {0, 1, 2, 3, 4, 6}) tsw.Select(line, true);
     tsw.Finalizar();
   });
   ShapiroAplicar(fx.form, fx.ports);
@@ -113,6 +116,9 @@ TEST(ShapiroAplicar, ReportOfSelectedNumericColumns) {
       "Altura das plantas                     9 0.7971716175962 0.0189566\r\n"
       "Constante                             12 1.0000000000000 1.0000000\r\n"
       "Comprimento_da_raiz_principal_e        2 1.0000000000000 1.0000000\r\n"
+      // W = 0.75, the least for n = 3: the rounded constants give p = -8.6e-7, shown as the
+      // algorithm's floor (R: 0).
+      "Tres                                   3 0.7500000000000 0.0000000\r\n"
       "\r\n\r\n\r\n\r\n";
   EXPECT_EQ(Visible(fx.main.Text()), Visible(expected));
   ASSERT_EQ(fx.host.modalReports.size(), 1u);
@@ -120,7 +126,8 @@ TEST(ShapiroAplicar, ReportOfSelectedNumericColumns) {
   EXPECT_EQ(fx.source.loads, 1);
   EXPECT_EQ(fx.source.closes, 2);  // the open table before, the analysed one after
   EXPECT_FALSE(fx.source.table.Active());
-  EXPECT_EQ(fx.form.ifault, 1);  // the last column had two values
+  EXPECT_EQ(fx.form.ifault, 0);
+  EXPECT_LT(fx.form.pw, 0.0);  // as computed; only the printed value is floored
 }
 
 TEST(ShapiroAplicar, CancelledOrNoTable) {
