@@ -90,6 +90,7 @@ class Source : public TableSource {
   data::DataTable& Table() override { return table_; }
   void LoadTable() override { table_ = file_; }
   void CloseTable() override { table_.Close(); }
+  std::string FileName() const override { return {}; }
 
  private:
   data::DataTable file_, table_;

@@ -87,6 +87,7 @@ class Source : public normality::TableSource {
   void CloseTable() override {
     if (table_.Active()) table_.Close();
   }
+  std::string FileName() const override { return {}; }
 
  private:
   data::DataTable loaded_;

@@ -5,23 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "data/table_source.h"
 #include "shell/form.h"
-
-namespace tolmex::data {
-class DataTable;
-}
 
 namespace tolmex::normality {
 
 // The program's data table as the Shapiro-Wilk commands see it.
-class TableSource {
- public:
-  virtual ~TableSource() = default;
-  virtual data::DataTable& Table() = 0;
-  // Asks for a table file and opens it (nothing happens when the person cancels).
-  virtual void LoadTable() = 0;
-  virtual void CloseTable() = 0;
-};
+using TableSource = data::TableSource;
 
 class TSW01 : public shell::Form {
  public:

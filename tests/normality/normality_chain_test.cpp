@@ -79,6 +79,7 @@ class MemorySource : public TableSource {
     ++closes;
     table.Close();
   }
+  std::string FileName() const override { return {}; }
   data::DataTable table;
   std::optional<data::DataTable> file;  // what the open dialog gives (nullopt: cancelled)
   int loads = 0, closes = 0;

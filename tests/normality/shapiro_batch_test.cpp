@@ -50,6 +50,7 @@ class CsvSource : public TableSource {
   data::DataTable& Table() override { return table; }
   void LoadTable() override { table = data::exchange::ReadCsv(bytes_).table; }
   void CloseTable() override { table.Close(); }
+  std::string FileName() const override { return {}; }
   data::DataTable table;
 
  private:

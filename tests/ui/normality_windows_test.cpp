@@ -40,6 +40,7 @@ class Source : public TableSource {
     t.Open();
   }
   void CloseTable() override { t.Close(); }
+  std::string FileName() const override { return {}; }
   data::DataTable t;
 };
 

@@ -1,6 +1,7 @@
 #include "normality/ui/normality_install.h"
 
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "normality/normality_chain.h"
 #include "normality/sample_tests.h"
 #include "normality/ui/ttest_mu_dialog.h"
@@ -11,28 +12,11 @@
 
 namespace tolmex::normality::ui {
 
-namespace {
-// The program's data table as the Shapiro-Wilk commands see it.
-class GraphTableSource : public TableSource {
- public:
-  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  // Through the form, so the grid's columns and status bar follow at once.
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-
- private:
-  data::TGraphForm& g_;
-};
-}  // namespace
-
 class NormalityProgram {
  public:
   NormalityProgram(data::TGraphForm& graph, shell::WindowHost& host)
       : source(graph), tsw01(source), tests(meanTests, host) {}
-  GraphTableSource source;
+  data::GraphTableSource source;
   TSW01 tsw01;
   TTestMu_Mu0 meanTests;
   NormalitySampleTests tests;
