@@ -109,7 +109,9 @@ TEST(MeanTests, AgreeWithR) {
     const int n = static_cast<int>(s.x.size());
     const TTestResult t = StudentT(n, Mean(s.x), Sd(s.x), s.m0, c.alt, 0.05);
     ExpectClose(t.tc, c.t, 1e-12 * std::fabs(c.t) + 1e-14, "tc");
-    ExpectClose(t.p, c.pt, 1e-13, "p of t");
+    // The t distribution function of the numerical library (incomplete beta) is itself 3.3e-15
+    // from R's pt at S3's tc (n = 40); the rest is exact to 1e-15.
+    ExpectClose(t.p, c.pt, 4e-15, "p of t");
     EXPECT_EQ(t.gl, n - 1);
     EXPECT_NEAR(t.tHalf, c.q975, 1e-9 * c.q975);
     EXPECT_NEAR(t.tFull, c.q95, 1e-9 * c.q95);
