@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "anova/ui/anova_install.h"
+#include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "descriptive/descriptive_chain.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   const auto normality = tolmex::normality::ui::InstallNormality(mainWindow, app, host, graphForm);
   tolmex::descriptive::ui::DescriptiveWindowsOf(*descriptive)
       .proc.SetTestsPort(&tolmex::normality::ui::SampleTests(*normality));
+  const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();

@@ -2,6 +2,7 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/bootstrap_command.h"
 #include "batch/descriptive_command.h"
 #include "batch/shapiro_command.h"
 
@@ -14,6 +15,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
       {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
        &RunShapiroWilkCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }
