@@ -97,7 +97,7 @@ class Source : public normality::TableSource {
 // Selects the --variavel columns in TSW01 and presses "Finalizar".
 class Host : public shell::WindowHost {
  public:
-  Host(const ShapiroOptions& o) : o_(o) {}
+  explicit Host(const ShapiroOptions& o) : o_(o) {}
   void ShowModal(shell::Form& form) override {
     auto* tsw = dynamic_cast<normality::TSW01*>(&form);
     if (!tsw) throw BatchRefusal("janela sem resposta nas opções: " + std::string(form.FormName()));

@@ -34,8 +34,10 @@ KolmogorovSmirnovResult KolmogorovSmirnov(std::span<const double> x, double medi
   KolmogorovSmirnovResult r;
   const std::size_t n = x.size();
   if (n == 0) return r;
-  // Only a zero variance is replaced: a sample of small scale keeps its own.
-  const double v = variancia > 0.0 ? variancia : 1.0;
+  // Only a zero variance (all values equal; rounding in the variance is not trusted there) is
+  // replaced: a sample of small scale keeps its own.
+  const bool equal = x.front() == x.back();
+  const double v = variancia > 0.0 && !equal ? variancia : 1.0;
   const double sd = std::sqrt(v);
   double d = 0.0;
   for (std::size_t i = 1; i <= n; ++i) {

@@ -288,8 +288,10 @@ TEST(KolmogorovSmirnov, TailSeriesStoppingRules) {
 
 TEST(KolmogorovSmirnov, EqualValuesUseVarianceOne) {
   const std::vector<double> x{4, 4, 4, 4};
-  const KolmogorovSmirnovResult r = KolmogorovSmirnov(x, 4, 0);
-  EXPECT_EQ(r.D, 0.5);
+  for (const double v : {0.0, 1e-30}) {  // 1e-30: a variance left by rounding
+    const KolmogorovSmirnovResult r = KolmogorovSmirnov(x, 4, v);
+    EXPECT_EQ(r.D, 0.5);
+  }
 }
 
 }  // namespace
