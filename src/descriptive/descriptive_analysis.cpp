@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "data/data_table.h"
 #include "shell/format.h"
@@ -114,36 +116,60 @@ void AnalisePorNivel(const data::DataTable& t, const std::vector<int>& cols, int
   if (by < 0 || by >= t.FieldCount()) return;
   const bool numeric = data::IsNumeric(t.DataType(by));
   // Rows with a grouping value, ordered by it (numbers by value, texts byte by byte with
-  // the shorter first when one is a prefix of the other). A stable sort gives the groups
-  // the heap sort of the rows gives; the order inside a group does not reach the report,
-  // since every sample is sorted.
-  std::vector<int> rows;
-  rows.reserve(static_cast<std::size_t>(t.RecordCount()));
-  for (int r = 0; r < t.RecordCount(); ++r)
-    if (!t.IsNull(r, by)) rows.push_back(r);
-  if (rows.empty()) {
+  // the shorter first when one is a prefix of the other), in groups of equal values (whole
+  // texts compared). The distinct values are ranked once and the rows bucketed by rank, in
+  // table order within a group: the groups are those of sorting the rows themselves, and the
+  // order inside a group does not reach the report, since every sample is sorted.
+  const int N = t.RecordCount();
+  std::vector<int> rank(static_cast<std::size_t>(N), -1);
+  std::vector<int> firstRow;  // a row of each distinct value, by rank after the sort
+  if (numeric) {
+    std::unordered_map<double, int> ids;
+    for (int r = 0; r < N; ++r)
+      if (!t.IsNull(r, by)) {
+        auto [it, fresh] = ids.try_emplace(t.GetFloat(r, by), static_cast<int>(firstRow.size()));
+        if (fresh) firstRow.push_back(r);
+        rank[static_cast<std::size_t>(r)] = it->second;
+      }
+  } else {
+    std::unordered_map<std::string_view, int> ids;
+    for (int r = 0; r < N; ++r)
+      if (!t.IsNull(r, by)) {
+        auto [it, fresh] = ids.try_emplace(t.GetString(r, by), static_cast<int>(firstRow.size()));
+        if (fresh) firstRow.push_back(r);
+        rank[static_cast<std::size_t>(r)] = it->second;
+      }
+  }
+  if (firstRow.empty()) {
     Line(ports.report, kSemNivel + t.FieldName(by));
     return;
   }
-  if (numeric) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return t.GetFloat(a, by) < t.GetFloat(b, by); });
-  } else {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return t.GetString(a, by) < t.GetString(b, by); });
+  std::vector<int> order(firstRow.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (numeric)
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return t.GetFloat(firstRow[static_cast<std::size_t>(a)], by) < t.GetFloat(firstRow[static_cast<std::size_t>(b)], by);
+    });
+  else
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return t.GetString(firstRow[static_cast<std::size_t>(a)], by) < t.GetString(firstRow[static_cast<std::size_t>(b)], by);
+    });
+  std::vector<int> position(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) position[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+  // Counting sort of the rows by the position of their value.
+  std::vector<std::size_t> start(order.size() + 1, 0);
+  for (int r = 0; r < N; ++r)
+    if (rank[static_cast<std::size_t>(r)] >= 0) ++start[static_cast<std::size_t>(position[static_cast<std::size_t>(rank[static_cast<std::size_t>(r)])]) + 1];
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<int> rows(start.back());
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (int r = 0; r < N; ++r)
+      if (rank[static_cast<std::size_t>(r)] >= 0)
+        rows[next[static_cast<std::size_t>(position[static_cast<std::size_t>(rank[static_cast<std::size_t>(r)])])]++] = r;
   }
-  // Groups: runs of equal grouping values (whole texts compared).
   std::vector<std::pair<std::size_t, std::size_t>> groups;
-  std::size_t start = 0;
-  for (std::size_t i = 1; i <= rows.size(); ++i) {
-    const bool same = i < rows.size() &&
-                      (numeric ? t.GetFloat(rows[i - 1], by) == t.GetFloat(rows[i], by)
-                               : t.GetString(rows[i - 1], by) == t.GetString(rows[i], by));
-    if (!same) {
-      groups.emplace_back(start, i);
-      start = i;
-    }
-  }
+  for (std::size_t g = 0; g + 1 < start.size(); ++g) groups.emplace_back(start[g], start[g + 1]);
   for (int c : cols) {
     if (c < 0 || c >= t.FieldCount() || c == by || !data::IsNumeric(t.DataType(c))) continue;
     for (const auto& [b, e] : groups) {

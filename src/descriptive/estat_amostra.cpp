@@ -47,7 +47,7 @@ Estat_Amostra Analisa_Estatisticas(const SortedSample& x, std::optional<double> 
     sx += v;
     if (pos) {
       sinv += 1 / static_cast<Acc>(v);
-      sln += std::log(static_cast<Acc>(v));
+      sln += std::log(v);
     }
     if (m0) {
       if (v - *m0 > 1e-10) ++nMaior;
