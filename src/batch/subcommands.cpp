@@ -4,6 +4,8 @@
 #include "batch/batch_run.h"
 #include "batch/bootstrap_command.h"
 #include "batch/plan_command.h"
+#include "batch/descriptive_command.h"
+#include "batch/shapiro_command.h"
 
 namespace tolmex::batch {
 
@@ -12,6 +14,9 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
       {"plano", "planos experimentais: DIC, DBC e látices", &PlanHelpText, &RunPlanCommand},
+      {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
+      {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
+       &RunShapiroWilkCommand},
       {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
