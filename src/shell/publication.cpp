@@ -170,4 +170,12 @@ std::string PublicationTablesRtf(const std::vector<PublicationTable>& tables) {
   return out;
 }
 
+std::string WithPublicationTables(std::string rtf, const std::vector<PublicationTable>& tables) {
+  if (tables.empty()) return rtf;
+  const std::size_t end = rtf.rfind('}');
+  if (end == std::string::npos) return rtf;
+  rtf.insert(end, PublicationTablesRtf(tables));
+  return rtf;
+}
+
 }  // namespace tolmex::shell

@@ -53,5 +53,8 @@ std::string PublicationTablesTsv(const std::vector<PublicationTable>& tables);
 // All tables as RTF body text: each row a \trowd ... \row group, titles and footnotes as
 // paragraphs; to be placed inside an RTF document whose font 0 is the body font.
 std::string PublicationTablesRtf(const std::vector<PublicationTable>& tables);
+// An RTF document with the tables added at its end (before the closing brace); the
+// document unchanged when there are none.
+std::string WithPublicationTables(std::string rtf, const std::vector<PublicationTable>& tables);
 
 }  // namespace tolmex::shell

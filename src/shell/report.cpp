@@ -17,6 +17,7 @@ const std::string& Report::Text() const {
 
 void Report::SetText(std::string text) {
   Sync();
+  publication = {};  // the tables and charts were about the text now replaced
   if (text != text_) Alterado = true;
   text_ = std::move(text);
   if (observer_) observer_->TextReplaced();

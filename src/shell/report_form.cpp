@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "shell/file_io.h"
+#include "shell/publication.h"
 #include "shell/rtf.h"
 #include "shell/text_utils.h"
 
@@ -52,7 +53,7 @@ bool TFormNotaRich::SalvarAlt() {
 
 bool TFormNotaRich::Salvar() {
   if (report_.NomeArq.empty()) return SalvarComo();
-  WriteFileAtomic(report_.NomeArq, WriteRtf(Document()));
+  WriteFileAtomic(report_.NomeArq, WithPublicationTables(WriteRtf(Document()), report_.publication.tables));
   report_.Alterado = false;
   report_.NotifyStateChanged();
   return true;
@@ -103,6 +104,7 @@ void TFormNotaRich::Abrir() {
   const std::string data = ReadWholeFile(chosen->path);
   const RichDocument doc = DocumentFromFileData(data, PlainFormat());
   report_.NomeArq = chosen->path;
+  report_.publication = {};
   if (editor_) {
     editor_->LoadDocument(doc);
     report_.MarkEdited(false);

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFile>
 #include <QPrinter>
 #include <QKeyEvent>
@@ -353,6 +355,36 @@ TEST(ReportWindow, PrintsToPdf) {
     ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + pdf + "' '" + txt + "'").c_str()), 0);
     EXPECT_NE(ReadWholeFile(txt).find("Quadro da análise de variância"), std::string::npos);
   }
+  report.Alterado = false;
+}
+
+TEST(ReportWindow, CopiesThePublicationTablesAsHtmlAndCells) {
+  ScriptedPrompter prompter;
+  QtWindowHost host(prompter);
+  Report report;
+  report.AppendText("Relatório\r\n");
+  NotaRichWindow& w = host.ReportWindow(report);
+  w.show();
+  QAction* copy = w.FindAction(QString::fromUtf8("Copiar &tabelas para publicação"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->isEnabled());  // nothing to copy yet
+
+  PublicationTable t;
+  t.title = "Médias de Y por A";
+  t.rows = {{"A", "Média", "Erro padrão"}, {"A1", "41,52 c", "0,32"}, {"A2", "45,34 b", "0,32"}};
+  t.footnote = "Médias seguidas pela mesma letra não diferem entre si.";
+  report.publication.tables.push_back(t);
+  w.hide();
+  w.show();
+  ASSERT_TRUE(copy->isEnabled());
+  QApplication::clipboard()->clear();
+  copy->trigger();
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  ASSERT_TRUE(mime->hasHtml());
+  EXPECT_EQ(mime->html().count(QStringLiteral("<tr>")), 3);
+  EXPECT_TRUE(mime->html().contains(QString::fromUtf8("<td align=\"right\">41,52 c</td>")));
+  EXPECT_TRUE(mime->text().contains(QString::fromUtf8("A1\t41,52 c\t0,32\n"))) << mime->text().toStdString();
   report.Alterado = false;
 }
 

@@ -1,6 +1,9 @@
 #include "shell/ui/notarich_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -26,6 +29,19 @@ constexpr std::size_t kNoPending = static_cast<std::size_t>(-1);
 }  // namespace
 
 void NotaRichWindow::SetShuttingDown(bool on) { g_shuttingDown = on; }
+
+void NotaRichWindow::UpdatePublicationActions() {
+  actCopyTables_->setEnabled(!report_.publication.tables.empty());
+}
+
+void NotaRichWindow::CopyPublicationTables() {
+  const auto& tables = report_.publication.tables;
+  if (tables.empty()) return;
+  auto* mime = new QMimeData;
+  mime->setHtml(QString::fromStdString(PublicationTablesHtml(tables)));
+  mime->setText(QString::fromStdString(PublicationTablesTsv(tables)));
+  QApplication::clipboard()->setMimeData(mime);
+}
 
 NotaRichWindow::NotaRichWindow(Report& report, Prompter& prompter, QWidget* parent)
     : QMainWindow(parent), report_(report), prompter_(prompter), form_(report, prompter) {
@@ -133,6 +149,13 @@ void NotaRichWindow::BuildMenus() {
   paste->setIconText(QStringLiteral("Colar"));
   tip(paste, "Colar");
   for (QAction* a : {cut, copy, paste}) a->setShortcutContext(Qt::WindowShortcut);
+  ed->addSeparator();
+  actCopyTables_ = ed->addAction(QString::fromUtf8("Copiar &tabelas para publicação"), this,
+                                 cmd([this] { CopyPublicationTables(); }));
+  actCopyTables_->setStatusTip(QString::fromUtf8(
+      "Copia as tabelas para publicação como tabelas (editor de textos) e células (planilha)"));
+  actCopyTables_->setEnabled(false);
+  connect(ed, &QMenu::aboutToShow, this, [this] { UpdatePublicationActions(); });
   toolbar_->addSeparator();
 
   QMenu* fonte = menuBar()->addMenu(QStringLiteral("&Fonte"));
@@ -341,6 +364,7 @@ void NotaRichWindow::closeEvent(QCloseEvent* event) {
 
 void NotaRichWindow::showEvent(QShowEvent* event) {
   Flush();
+  UpdatePublicationActions();
   QMainWindow::showEvent(event);
 }
 

@@ -80,6 +80,9 @@ class NotaRichWindow : public QMainWindow, public Report::Observer, public Repor
   void Print();
   void SelectionChanged();
   void ApplyReportFont();
+  // "Copiar tabelas para publicação": HTML and tab-separated text on the clipboard.
+  void CopyPublicationTables();
+  void UpdatePublicationActions();
 
   Report& report_;
   Prompter& prompter_;
@@ -103,6 +106,7 @@ class NotaRichWindow : public QMainWindow, public Report::Observer, public Repor
   QAction* actLeft_ = nullptr;
   QAction* actRight_ = nullptr;
   QAction* actCenter_ = nullptr;
+  QAction* actCopyTables_ = nullptr;
 };
 
 }  // namespace tolmex::shell::ui
