@@ -17,7 +17,8 @@ export XDG_RUNTIME_DIR="$build/xdg-runtime"
 # Main window and a report window.
 cmake --build "$build" --target tolmex-screenshots
 "$build/tolmex-screenshots" "$out"
-# Analysis of variance: the model window, the options dialog and a split-plot report.
+# Analysis of variance: the model window, the options dialog and a split-plot report; the
+# options with "Tabela para publicação" checked and the report at its tables for publication.
 cmake --build "$build" --target ui_anova_screenshots_test
 "$build/tests/ui/ui_anova_screenshots_test"
 # Data tables: the data-table window with the randomised-blocks example open.

@@ -429,8 +429,9 @@ void AppendPublicationBlock(AnovaContext& ctx, int v, int t) {
   if (content.tables.empty()) return;
   const std::string rule(80, '-');
   std::string text = rule + "\r\n                          TABELA PARA PUBLICAÇÃO\r\n" + rule + "\r\n";
-  text += " Variável analisada: " + st.responses.at(U(v - 1)) + "   Opção de transformação: " +
-          TransformTitle(st, v, t) + "\r\n\r\n";
+  text += " Variável analisada: " + st.responses.at(U(v - 1)) + "\r\n";
+  if (t > 1) text += " Opção de transformação: " + TransformTitle(st, v, t) + "\r\n";
+  text += "\r\n";
   for (const auto& tab : content.tables) text += shell::PublicationTableText(tab) + "\r\n";
   text += "\r\n";
   ctx.report.AppendText(text);

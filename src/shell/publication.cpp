@@ -97,7 +97,23 @@ std::string PublicationTableText(const PublicationTable& t) {
     if (static_cast<int>(r) + 1 == t.headerRows) out += rule + "\r\n";
   }
   out += rule + "\r\n";
-  if (!t.footnote.empty()) out += t.footnote + "\r\n";
+  // The footnote wrapped at the words to the report's 80 columns (or the table's width).
+  const std::size_t width = std::max<std::size_t>(rule.size(), 80);
+  std::string line;
+  std::size_t start = 0;
+  while (start < t.footnote.size()) {
+    std::size_t end = t.footnote.find(' ', start);
+    if (end == std::string::npos) end = t.footnote.size();
+    const std::string word = t.footnote.substr(start, end - start);
+    if (!line.empty() && Utf8Length(line) + 1 + Utf8Length(word) > width) {
+      out += line + "\r\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  if (!line.empty()) out += line + "\r\n";
   return out;
 }
 

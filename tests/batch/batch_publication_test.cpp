@@ -80,6 +80,12 @@ std::map<std::string, std::vector<std::string>> TableRows(const std::string& rep
   return rows;
 }
 
+// The text with its lines joined by blanks (footnotes are wrapped at 80 columns).
+std::string Flat(std::string s) {
+  for (std::size_t p; (p = s.find('\n')) != std::string::npos;) s.replace(p, 1, " ");
+  return s;
+}
+
 class PublicationTest : public ::testing::Test {
  protected:
   void SetUp() override { shell::SetCurrentNumberLocale(shell::NumberLocale::Dot()); }
@@ -165,7 +171,7 @@ TEST_F(PublicationTest, TwoWayTableHoldsTheLettersOfBothSplits) {
       EXPECT_EQ(w[static_cast<std::size_t>(2 * b + 1)], upper + lower.at(B)) << a << " " << B;
     }
   }
-  EXPECT_THAT(r.out, HasSubstr("mesma letra maiúscula na coluna e minúscula na linha não diferem "
+  EXPECT_THAT(Flat(r.out), HasSubstr("mesma letra maiúscula na coluna e minúscula na linha não diferem "
                                "entre si pelo teste de Tukey a 5% de probabilidade"));
 }
 
@@ -177,7 +183,7 @@ TEST_F(PublicationTest, OneSplitOnlyLeavesTheOtherLetterOutAndSaysSo) {
   const auto rows = TableRows(r.out, "Médias de Y para A*B");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows.at("A2")[1], "b");  // B1 within A2, lowercase only
-  EXPECT_THAT(r.out, HasSubstr("o desdobramento de A dentro de B não foi pedido"));
+  EXPECT_THAT(Flat(r.out), HasSubstr("o desdobramento de A dentro de B não foi pedido"));
 }
 
 // ---------------------------------------------------------------- the report is kept

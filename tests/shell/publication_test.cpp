@@ -33,6 +33,28 @@ TEST(PublicationTable, TextAlignsLabelsLeftAndNumbersRight) {
             text.size() - std::string("Médias seguidas pela mesma letra não diferem {entre} si.\r\n").size());
 }
 
+TEST(PublicationTable, LongFootnoteWrapsAtTheWordsWithin80Columns) {
+  PublicationTable t = Sample();
+  std::string note;
+  for (int i = 0; i < 30; ++i) note += "palavra" + std::to_string(i) + " ";
+  t.footnote = note + "fim.";
+  const std::string text = PublicationTableText(t);
+  const std::size_t at = text.find("palavra0");
+  ASSERT_NE(at, std::string::npos);
+  std::string joined;
+  std::size_t lines = 0;
+  for (std::size_t p = at; p < text.size();) {
+    const std::size_t e = text.find("\r\n", p);
+    const std::string line = text.substr(p, e - p);
+    EXPECT_LE(line.size(), 80u) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+    ++lines;
+    p = e + 2;
+  }
+  EXPECT_GT(lines, 1u);
+  EXPECT_EQ(joined, t.footnote);
+}
+
 TEST(PublicationTable, EveryFormHoldsEveryCellOnce) {
   const PublicationTable t = Sample();
   const std::vector<PublicationTable> tables{t, t};

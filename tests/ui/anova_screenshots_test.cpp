@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QStandardPaths>
 #include <cstdlib>
 
 #include "anova/anova_run.h"
+#include "anova/procedures.h"
 #include "anova/ui/anova_windows.h"
 #include "data/data_table.h"
 #include "data/table_file.h"
@@ -85,6 +88,55 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   reportWindow.resize(900, 640);
   reportWindow.show();
   Save(reportWindow, "anava_relatorio_parcela_subdividida.png");
+}
+
+// The options dialog with "Tabela para publicação" checked, and the report of the split plot
+// scrolled to its tables for publication (main effect, and the interaction split both ways).
+TEST(AnovaScreenshots, TablesForPublication) {
+  AnovaState st;
+  FileSource source;
+  testing::ScriptedPrompter prompter;
+  testing::ScriptedWindowHost host;
+  source.LoadTable();
+  st.LB_Anova = {"Bloco", "Preparo", "erro=Bloco*Preparo", "Cultivar", "Preparo*Cultivar", "Fim"};
+  st.nfv = static_cast<int>(st.LB_Anova.size());
+  st.num_erros = 2;
+  st.press_fim = true;
+  for (int c = 0; c < source.t.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.t.FieldName(c));
+  TForm_VarComp vc(st, prompter);
+  TForm_Opcao_FV option(st, prompter, host, vc);
+  TForm_Opcoes_ANAVA options(st, prompter, host, option);
+  options.Show();
+  options.Publicacao = true;
+  ui::OptionsDialog optionsWindow(options, nullptr);
+  optionsWindow.show();
+  Save(optionsWindow, "anava_opcoes_publicacao.png");
+  options.Ok();
+  ASSERT_TRUE(st.publicacao);
+
+  // Tukey on Cultivar (line 4) and on the interaction (line 5) split both ways.
+  st.Op_FV[4] = {1, kTukey};
+  st.Op_FV[5] = {2, kTukey, kTukey};
+  st.Op_FVC[5] = {0, 1, 2};
+  st.Op_Alpha[4][1] = st.Op_Alpha[5][1] = st.Op_Alpha[5][2] = 0.05;
+  st.responses = {"Prod"};
+  st.nva = 1;
+  ASSERT_TRUE(CopyToScratch(st, source.t, prompter));
+  shell::Report report;
+  AnovaContext ctx{st, source.t, report, prompter, nullptr, nullptr, DefaultProcedures()};
+  RunAnova(ctx);
+  ASSERT_NE(report.Text().find("TABELA PARA PUBLICAÇÃO"), std::string::npos);
+  ASSERT_EQ(report.publication.tables.size(), 2u);
+  shell::ui::NotaRichWindow reportWindow(report, prompter);
+  reportWindow.resize(1366, 768);
+  reportWindow.show();
+  reportWindow.Flush();
+  QTextEdit* e = reportWindow.editor();
+  e->moveCursor(QTextCursor::End);
+  ASSERT_TRUE(e->find(QString::fromUtf8("TABELA PARA PUBLICAÇÃO"), QTextDocument::FindBackward));
+  e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + e->cursorRect().top() - 20);
+  Save(reportWindow, "anava_tabela_publicacao.png");
+  report.Alterado = false;
 }
 
 }  // namespace
