@@ -127,6 +127,25 @@ TEST(AnovaScreenshots, TablesForPublication) {
   RunAnova(ctx);
   ASSERT_NE(report.Text().find("TABELA PARA PUBLICAÇÃO"), std::string::npos);
   ASSERT_EQ(report.publication.tables.size(), 2u);
+  // The charts' data are the tables' numbers: one bar per level with its letters, and one
+  // group of bars per tillage with the two-way table's letters.
+  const auto& pub = report.publication;
+  ASSERT_EQ(pub.charts.size(), 2u);
+  const auto& means = pub.charts[0];
+  ASSERT_EQ(means.categories.size(), pub.tables[0].rows.size() - 1);
+  for (std::size_t i = 0; i < means.categories.size(); ++i) {
+    const auto& row = pub.tables[0].rows[i + 1];
+    EXPECT_EQ(means.categories[i], row[0]);
+    EXPECT_EQ(row[1].substr(row[1].find(' ') + 1), means.letters[0][i]);
+  }
+  const auto& grouped = pub.charts[1];
+  ASSERT_EQ(grouped.categories.size(), 3u);
+  ASSERT_EQ(grouped.letters.size(), 4u);
+  for (std::size_t a = 0; a < 3; ++a)
+    for (std::size_t b = 0; b < 4; ++b) {
+      const std::string& cell = pub.tables[1].rows[a + 2][b + 1];
+      EXPECT_EQ(cell.substr(cell.find(' ') + 1), grouped.letters[b][a]) << a << " " << b;
+    }
   shell::ui::NotaRichWindow reportWindow(report, prompter);
   reportWindow.resize(1366, 768);
   reportWindow.show();

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "shell/app_state.h"
+#include "shell/ui/publication_charts.h"
 #include "shell/ui/rich_text_qt.h"
 
 namespace tolmex::shell::ui {
@@ -32,6 +33,7 @@ void NotaRichWindow::SetShuttingDown(bool on) { g_shuttingDown = on; }
 
 void NotaRichWindow::UpdatePublicationActions() {
   actCopyTables_->setEnabled(!report_.publication.tables.empty());
+  actCharts_->setEnabled(!report_.publication.charts.empty());
 }
 
 void NotaRichWindow::CopyPublicationTables() {
@@ -155,6 +157,13 @@ void NotaRichWindow::BuildMenus() {
   actCopyTables_->setStatusTip(QString::fromUtf8(
       "Copia as tabelas para publicação como tabelas (editor de textos) e células (planilha)"));
   actCopyTables_->setEnabled(false);
+  actCharts_ = ed->addAction(QString::fromUtf8("&Gráficos..."), this, cmd([this] {
+    PublicationChartsDialog dialog(report_.publication, prompter_, this);
+    dialog.exec();
+  }));
+  actCharts_->setStatusTip(QString::fromUtf8(
+      "Gráficos das médias com letras e curvas de regressão, para salvar em PNG, SVG ou PDF"));
+  actCharts_->setEnabled(false);
   connect(ed, &QMenu::aboutToShow, this, [this] { UpdatePublicationActions(); });
   toolbar_->addSeparator();
 

@@ -107,6 +107,7 @@ class NotaRichWindow : public QMainWindow, public Report::Observer, public Repor
   QAction* actRight_ = nullptr;
   QAction* actCenter_ = nullptr;
   QAction* actCopyTables_ = nullptr;
+  QAction* actCharts_ = nullptr;
 };
 
 }  // namespace tolmex::shell::ui
