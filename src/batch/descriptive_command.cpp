@@ -20,7 +20,7 @@ using descriptive::DescriptiveWindows;
 bool IsOption(const std::string& a) { return a.size() > 2 && a[0] == '-' && a[1] == '-'; }
 
 // The data table of the run: "Abrir arquivo" opens the table read from --tabela.
-class Source : public descriptive::DescTableSource {
+class Source : public data::TableSource {
  public:
   explicit Source(data::DataTable t) : loaded_(std::move(t)) {}
   data::DataTable& Table() override { return table_; }
@@ -28,6 +28,8 @@ class Source : public descriptive::DescTableSource {
   void CloseTable() override {
     if (table_.Active()) table_.Close();
   }
+  std::string FileName() const override { return path_; }
+  std::string path_;
 
  private:
   data::DataTable loaded_, table_;
@@ -223,6 +225,7 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     BatchPrompter prompter(err);
     Host host(o, prompter);
     Source source(std::move(table));
+    source.path_ = o.tabela;
     shell::AppState app(prompter, host);
     auto windows = std::make_unique<DescriptiveWindows>(
         descriptive::ProcDescPorts{prompter, host, source, app.FormNotaRich, nullptr});

@@ -20,7 +20,7 @@ using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
 // The program's table: "Abrir arquivo" opens `file`.
-class FakeSource : public DescTableSource {
+class FakeSource : public data::TableSource {
  public:
   data::DataTable file;
   data::DataTable table;
@@ -31,6 +31,7 @@ class FakeSource : public DescTableSource {
     table = file;
   }
   void CloseTable() override { table.Close(); }
+  std::string FileName() const override { return {}; }
 };
 
 data::DataTable MakeTable(const std::vector<data::FieldDef>& defs,
