@@ -8,6 +8,7 @@
 #include "batch/batch_prompter.h"
 #include "data/data_table.h"
 #include "descriptive/descriptive_chain.h"
+#include "normality/sample_tests.h"
 #include "shell/app_state.h"
 #include "shell/window_host.h"
 
@@ -89,6 +90,8 @@ class Host : public shell::WindowHost {
       else if (*o_.frequencias != "empirico")
         f.SelectKManual();  // the typed k, read as the input box reads it
       f.Finalizar();
+    } else if (name == normality::TTestMu_Mu0::kName) {
+      MeanTests(static_cast<normality::TTestMu_Mu0&>(form));
     } else if (name == THistogramaPol::kName || name == TForm_est_Desc_graf::kName) {
       // Charts are not drawn: the window closes at once.
     } else {
@@ -113,7 +116,24 @@ class Host : public shell::WindowHost {
     if (o_.linhas) f.ClickObsSelecionadas();
     if (o_.metodoPercentil) f.SetPercentis(true);
     if (o_.frequencias) f.SetDistFreq(true);
+    if (o_.normalidade) f.SetTesteNormal(true);
+    if (!o_.testes.empty()) f.SetTesteMuHo(true);
     f.Analisar();
+  }
+
+  // The tests on the mean: m0 as typed into the edit, the boxes, the alternative.
+  void MeanTests(normality::TTestMu_Mu0& f) {
+    f.MoEd = o_.m0.value_or(f.MoEd);
+    for (const std::string& t : o_.testes) {
+      if (t == "t") f.Teste_t = true;
+      else if (t == "sinal") f.Teste_Sinal = true;
+      else f.Teste_W = true;
+    }
+    const std::string alt = o_.alternativa.value_or("diferente");
+    f.alternativa = alt == "maior"   ? normality::Alternativa::unimaior
+                    : alt == "menor" ? normality::Alternativa::unimenor
+                                     : normality::Alternativa::Bilateral;
+    f.Finalizar();
   }
 
   const DescritivasOptions& o_;
@@ -205,10 +225,15 @@ DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args)
       else throw BatchRefusal("--percentis: o passo é 5, 2.5 ou 1 (em %)");
     }
   }
-  if (o.normalidade || o.m0 || !o.testes.empty() || o.alternativa) {
-    const char* which = o.normalidade ? "--normalidade" : (o.m0 ? "--m0" : (o.testes.empty() ? "--alternativa" : "--teste"));
-    throw BatchRefusal(std::string(which) + ": ainda não disponível");
-  }
+  for (const std::string& t : o.testes)
+    if (t != "t" && t != "sinal" && t != "wilcoxon")
+      throw BatchRefusal("--teste \"" + t + "\": use t, sinal ou wilcoxon");
+  if (o.alternativa && *o.alternativa != "diferente" && *o.alternativa != "maior" &&
+      *o.alternativa != "menor")
+    throw BatchRefusal("--alternativa \"" + *o.alternativa + "\": use diferente, maior ou menor");
+  if ((o.m0 || o.alternativa) && o.testes.empty())
+    throw BatchRefusal(std::string(o.m0 ? "--m0" : "--alternativa") +
+                       " vale para os testes da média: falta --teste t|sinal|wilcoxon");
   return o;
 }
 
@@ -227,8 +252,10 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     Source source(std::move(table));
     source.path_ = o.tabela;
     shell::AppState app(prompter, host);
+    normality::TTestMu_Mu0 meanTests;
+    normality::NormalitySampleTests tests(meanTests, host);
     auto windows = std::make_unique<DescriptiveWindows>(
-        descriptive::ProcDescPorts{prompter, host, source, app.FormNotaRich, nullptr});
+        descriptive::ProcDescPorts{prompter, host, source, app.FormNotaRich, &tests});
     descriptive::DescriptiveChainPorts ports{prompter, host, app.FormNotaRich,
                                              [&app]() -> shell::Report& { return app.NewRunReport(false); }};
     descriptive::RunDescriptiveChain(*windows, ports);
@@ -254,7 +281,9 @@ const std::string& DescriptiveHelpText() {
       "Uso:\n"
       "  tolmex-batch descritivas --tabela ARQUIVO --variavel NOME... [--por COLUNA | --linhas I:F]\n"
       "        [--decimais D] [--alfa A] [--percentis METODO[:PASSO]]\n"
-      "        [--frequencias empirico|scott|K] [--saida ARQUIVO.txt|ARQUIVO.rtf]\n"
+      "        [--frequencias empirico|scott|K] [--normalidade]\n"
+      "        [--m0 M --teste t|sinal|wilcoxon... --alternativa diferente|maior|menor]\n"
+      "        [--saida ARQUIVO.txt|ARQUIVO.rtf]\n"
       "  tolmex-batch descritivas --valores \"X X ...\" [--saida ARQUIVO.txt|ARQUIVO.rtf]\n"
       "\n"
       "Opções:\n"
@@ -271,8 +300,14 @@ const std::string& DescriptiveHelpText() {
       "                     distribuição de freqüências pelo método empírico, pelo de Scott ou\n"
       "                     com K classes (K lido como na janela: um valor inválido, 1 ou menos,\n"
       "                     ou acima de 10000, volta ao método empírico).\n"
-      "  --normalidade, --m0 M, --teste t|sinal|wilcoxon..., --alternativa diferente|maior|menor\n"
-      "                     testes de normalidade e da média: ainda não disponíveis.\n"
+      "  --normalidade      testes de normalidade de Shapiro-Wilk e de Kolmogorov-Smirnov.\n"
+      "  --teste t|sinal|wilcoxon...\n"
+      "                     testes de hipótese H0: M = m0 (t de Student, sinal, postos com sinais\n"
+      "                     de Wilcoxon), na ordem t, sinal, Wilcoxon.\n"
+      "  --m0 M             o valor de m0 com \".\" decimal (padrão 0; um texto que não é número\n"
+      "                     vale 0, como na janela).\n"
+      "  --alternativa diferente|maior|menor\n"
+      "                     hipótese alternativa H1: m <> m0, m > m0 ou m < m0 (padrão diferente).\n"
       "  --valores \"X X ...\" amostra digitada (\".\" decimal): tabela de freqüências por Scott,\n"
       "                     mediana e moda.\n"
       "  --saida ARQUIVO    grava o relatório (.txt ou .rtf) em vez de escrevê-lo na saída padrão.\n"
@@ -281,6 +316,8 @@ const std::string& DescriptiveHelpText() {
       "  tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod --percentis 1:5\n"
       "  tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod Peso100 \\\n"
       "        --por Cultivar --frequencias scott\n"
+      "  tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod --normalidade \\\n"
+      "        --m0 30 --teste t sinal wilcoxon --alternativa maior\n"
       "  tolmex-batch descritivas --valores \"2.5 3.1 4 4.2 5\"\n";
   return text;
 }

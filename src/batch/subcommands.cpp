@@ -2,8 +2,10 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
-#include "batch/descriptive_command.h"
 #include "batch/bootstrap_command.h"
+#include "batch/plan_command.h"
+#include "batch/descriptive_command.h"
+#include "batch/shapiro_command.h"
 
 namespace tolmex::batch {
 
@@ -11,7 +13,10 @@ const std::vector<Subcommand>& Subcommands() {
   // One line per procedure; keep the order of the main menu.
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
+      {"plano", "planos experimentais: DIC, DBC e látices", &PlanHelpText, &RunPlanCommand},
       {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
+      {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
+       &RunShapiroWilkCommand},
       {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
