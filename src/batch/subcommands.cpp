@@ -3,6 +3,7 @@
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
 #include "batch/kernel_command.h"
+#include "batch/descriptive_command.h"
 
 namespace tolmex::batch {
 
@@ -11,6 +12,7 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
       {"kernel", "estimativa kernel de densidades", &KernelHelpText, &RunKernelCommand},
+      {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
   };
   return all;
 }
