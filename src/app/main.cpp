@@ -10,6 +10,7 @@
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "descriptive/ui/descriptive_install.h"
+#include "kernel/ui/kernel_install.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notarich_window.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
   const auto descriptive =
       tolmex::descriptive::ui::InstallDescriptive(mainWindow, app, host, graphForm);
+  const auto kernel = tolmex::kernel::ui::InstallKernel(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();

@@ -208,26 +208,6 @@ void TKern_densit::IncrementoY() {
   if (onChanged) onChanged();
 }
 
-bool TKern_densit::SalvarComo(const std::function<bool(const std::string&, bool)>& save) {
-  const bool bitmap = prompter_.AskYesNo(kSalvarPergunta) == shell::Answer::Yes;
-  shell::FileDialogRequest r;
-  r.title = "Salvar como";
-  r.filter = bitmap ? "Bitmap (*.bmp)|*.bmp" : "SVG (*.svg)|*.svg";
-  r.defaultExt = bitmap ? "bmp" : "svg";
-  r.overwritePrompt = true;
-  const auto chosen = prompter_.SaveFile(r);
-  if (!chosen) return false;
-  std::string path = chosen->path;
-  const std::string ext = "." + r.defaultExt;
-  if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0)
-    path += ext;
-  if (!save(path, bitmap)) {
-    prompter_.Error("Não foi possível gravar o arquivo " + path);
-    return false;
-  }
-  return true;
-}
-
 void TKern_densit::Fechar() {
   series.clear();
   if (onChanged) onChanged();

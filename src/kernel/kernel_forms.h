@@ -80,7 +80,6 @@ class TKern_densit : public shell::Form {
   static constexpr const char* kPoucosPontos = "Número de pontos do gráfico deve ser superior a 10";
   static constexpr const char* kMuitosPontos = "Número de pontos do gráfico deve ser no máximo 100000";
   static constexpr const char* kUsarH = "Vai utilizar h da janela de edição?";
-  static constexpr const char* kSalvarPergunta = "Para salvar no formato Bitmap tecle <yes> - para SVG tecle <no>";
 
   TKern_densit(KernelState& s, data::TableSource& source, shell::Prompter& prompter,
                shell::WindowHost& host, TH_K_F& hkf);
@@ -101,9 +100,6 @@ class TKern_densit : public shell::Form {
   void EscolhaHKernel();         // "Escolha de h e do Kernel"
   void CliqueVariavel();         // "Clique aqui após escolher a variável"
   void IncrementoY();            // "Incremento em y"
-  // "Salvar como": the format question, then a save dialog; `save(path, bitmap)` writes the
-  // picture (the window draws it). Returns false when the person cancelled.
-  bool SalvarComo(const std::function<bool(const std::string&, bool)>& save);
   // Closing the window empties the series.
   void Fechar();
 
