@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "anova/ui/anova_install.h"
+#include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "descriptive/ui/descriptive_install.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   const auto descriptive =
       tolmex::descriptive::ui::InstallDescriptive(mainWindow, app, host, graphForm);
   const auto kernel = tolmex::kernel::ui::InstallKernel(mainWindow, app, host, graphForm);
+  const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();

@@ -4,6 +4,7 @@
 #include "batch/batch_run.h"
 #include "batch/kernel_command.h"
 #include "batch/descriptive_command.h"
+#include "batch/bootstrap_command.h"
 
 namespace tolmex::batch {
 
@@ -13,6 +14,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
       {"kernel", "estimativa kernel de densidades", &KernelHelpText, &RunKernelCommand},
       {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }
