@@ -282,11 +282,10 @@ struct Builder {
     tab.footnote = eq + "   " + r2 +
                    ". ** e *: significativo a 1% e a 5% de probabilidade pelo teste t; ns: não "
                    "significativo. " + CvAndObservations(st, loc);
-    out.tables.push_back(std::move(tab));
-
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Curve;
     ch.title = tab.title;
+    out.tables.push_back(std::move(tab));
     ch.xTitle = r.factor;
     ch.yTitle = response;
     ch.x = r.x;

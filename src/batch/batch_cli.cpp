@@ -40,7 +40,7 @@ const std::string& HelpText() {
       "        [--transformacao NOME=COD[,COD]...]\n"
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
-      "        [--publicacao [--casas N]]\n"
+      "        [--publicacao [--casas N] [--graficos PASTA]]\n"
       "  tolmex-batch --help\n"
       "\n"
       "Opções:\n"
@@ -74,6 +74,9 @@ const std::string& HelpText() {
       "                     maior média), desdobramentos como tabela de dupla entrada, equações.\n"
       "  --casas N          casas decimais das tabelas para publicação (0 a 10; padrão: duas a\n"
       "                     mais que os dados).\n"
+      "  --graficos PASTA   grava em PASTA os gráficos para publicação (médias com erro padrão e\n"
+      "                     letras, interações, curvas de regressão) como grafico_01.png (300 DPI),\n"
+      "                     .svg e .pdf, grafico_02...\n"
       "  --semente N        semente do gerador pseudoaleatório (inteiro não negativo).\n"
       "  -h, --help         mostra este texto.\n"
       "\n"
@@ -129,6 +132,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool publicacao = false;
   sub->add_flag("--publicacao", publicacao);
   many("--casas", casas);
+  std::vector<std::string> graficos;
+  many("--graficos", graficos);
 
   // CLI11 takes the arguments in reverse order.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -166,6 +171,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw BatchRefusal("--casas: \"" + casasText + "\" não é um número de casas decimais de 0 a 10");
     o.casas = n;
   }
+  if (Single(graficos, "--graficos", o.graficos) && !publicacao)
+    throw BatchRefusal("--graficos só vale com --publicacao");
   CheckOptions(o);
   return cl;
 }

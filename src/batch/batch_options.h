@@ -62,6 +62,7 @@ struct BatchOptions {
   std::optional<std::uint64_t> semente;
   bool publicacao = false;  // tables for publication after each analysis
   int casas = -1;           // their decimals (-1: two more than the data's own)
+  std::string graficos;     // folder for the charts (empty: none)
 };
 
 // Names of the tests in the option syntax, by option code.

@@ -9,6 +9,7 @@
 #include "batch/batch_common.h"
 #include "batch/batch_host.h"
 #include "batch/batch_prompter.h"
+#include "batch/chart_files.h"
 #include "batch/subcommands.h"
 #include "shell/app_state.h"
 #include "shell/random.h"
@@ -47,6 +48,7 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
     return kExitFailure;
   }
   WriteReport(o.saida, *report, prompter, out);
+  if (!o.graficos.empty()) WriteChartFiles(o.graficos, report->publication, err);
   // A warning or an error box during the computation means that part of what was asked
   // was not done (an analysis skipped, a slot that failed): the report is kept, but the
   // run is not a success.

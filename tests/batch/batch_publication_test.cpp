@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "anova/publication.h"
 #include "batch/batch_run.h"
+#include "batch/chart_files.h"
 #include "shell/number_locale.h"
 
 namespace tolmex::batch {
@@ -268,6 +270,44 @@ TEST_F(PublicationTest, EquationCoefficientsEqualTheReportBlock) {
   for (std::size_t i = 0; i < est.size(); ++i)
     EXPECT_NEAR(got[i], est[i], 1e-4 * std::fabs(est[i])) << i << ": " << eq;
   EXPECT_THAT(r.out, HasSubstr("R² = "));
+}
+
+// ---------------------------------------------------------------- --graficos
+
+TEST_F(PublicationTest, GraficosWritesOneFileSetPerChartOfTheRun) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / "tolmex-graficos-test" / "sub").string();
+  std::filesystem::remove_all(folder);
+  std::vector<std::pair<std::string, std::string>> written;  // base name, title
+  SetChartFileWriter([&](const shell::PublicationChart& c, const std::string& base) {
+    written.emplace_back(std::filesystem::path(base).filename().string(), c.title);
+    return true;
+  });
+  std::vector<std::string> args = kFat;
+  args.insert(args.end(), {"--opcao", "A*B:tukey:desdobrar=A", "--opcao", "A*B:tukey:desdobrar=B",
+                           "--publicacao", "--graficos", folder});
+  const Result r = RunAnova(args);
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"grafico_01", "Médias de Y por A"}, {"grafico_02", "Médias de Y por B"},
+      {"grafico_03", "Médias de Y para A*B"}};
+  EXPECT_EQ(written, expected);
+  EXPECT_THAT(r.err, HasSubstr("grafico_03.png, .svg, .pdf: Médias de Y para A*B"));
+
+  // A writer that fails, and none at all: the run is not a success.
+  SetChartFileWriter([](const shell::PublicationChart&, const std::string&) { return false; });
+  EXPECT_EQ(RunAnova(args).status, kExitFailure);
+  SetChartFileWriter({});
+  const Result none = RunAnova(args);
+  EXPECT_EQ(none.status, kExitFailure);
+  EXPECT_THAT(none.err, HasSubstr("gráficos indisponíveis"));
+  // Without the tables there are no charts to draw: refused before anything runs.
+  std::vector<std::string> bad = kDic;
+  bad.insert(bad.end(), {"--graficos", folder});
+  const Result refused = RunAnova(bad);
+  EXPECT_EQ(refused.status, kExitRefused);
+  EXPECT_THAT(refused.err, HasSubstr("--graficos só vale com --publicacao"));
 }
 
 // ---------------------------------------------------------------- letters as a function

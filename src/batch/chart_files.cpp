@@ -1,0 +1,34 @@
+#include "batch/chart_files.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace tolmex::batch {
+
+namespace {
+ChartFileWriter& Writer() {
+  static ChartFileWriter writer;
+  return writer;
+}
+}  // namespace
+
+void SetChartFileWriter(ChartFileWriter writer) { Writer() = std::move(writer); }
+
+void WriteChartFiles(const std::string& folder, const shell::PublicationContent& content,
+                     std::ostream& err) {
+  if (!Writer()) throw std::runtime_error("gráficos indisponíveis neste programa");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder))
+    throw std::runtime_error("não foi possível criar a pasta " + folder);
+  int n = 0;
+  for (const auto& chart : content.charts) {
+    ++n;
+    const std::string name = std::string("grafico_") + (n < 10 ? "0" : "") + std::to_string(n);
+    const std::string base = (std::filesystem::path(folder) / name).string();
+    if (!Writer()(chart, base)) throw std::runtime_error("não foi possível gravar " + base);
+    err << "tolmex-batch: " << base << ".png, .svg, .pdf: " << chart.title << "\n";
+  }
+}
+
+}  // namespace tolmex::batch
