@@ -23,4 +23,7 @@ cmake --build "$build" --target ui_anova_screenshots_test
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"
+# Probability calculators: the chooser, each calculator in both options, a run report.
+cmake --build "$build" --target ui_calculators_screenshots_test
+"$build/tests/ui/ui_calculators_screenshots_test"
 echo "pictures in $out"

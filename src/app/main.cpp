@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "anova/ui/anova_install.h"
+#include "calculators/ui/calculators_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "shell/app_state.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   tolmex::data::TGraphForm graphForm(prompter, host);
   tolmex::data::ui::InstallDataWindows(mainWindow, app, host, graphForm);
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
+  const auto calculators = tolmex::calculators::ui::InstallCalculators(mainWindow, app, host);
 
   mainWindow.show();
   const int rc = QApplication::exec();
