@@ -2,7 +2,9 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/estimacao_command.h"
 #include "batch/probabilidade_command.h"
+#include "batch/testes_command.h"
 
 namespace tolmex::batch {
 
@@ -11,6 +13,8 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
       {"probabilidade", "calculadoras de probabilidade", &ProbabilidadeHelpText, &RunProbabilidadeCommand},
+      {"estimacao", "intervalos de confiança", &EstimacaoHelpText, &RunEstimacaoCommand},
+      {"testes", "testes de hipóteses", &TestesHelpText, &RunTestesCommand},
   };
   return all;
 }
