@@ -3,7 +3,9 @@
 // source and the windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,23 @@ struct Session {
   InferenceWindows w{app, source};
 };
 
-// Compares two reports line by line. A line that differs may still pass when both end in a
-// number after the same text, the numbers within one unit of the last printed place plus `tol`
-// relative (to at least 1): the lines
-// whose value comes from an approximation that the tolerance fits (R's value is the expected
-// one). `tol` = 0 asks for the same text.
+// Compares two reports line by line. A line that differs may still pass when its text
+// outside the numbers is the same and each number is within one unit of its last printed
+// place plus `tol` relative (to at least 1): lines whose values come from an approximation
+// that the tolerance fits (R's value is the expected one). `tol` = 0 asks for the same text.
+inline std::vector<std::string> SplitNumbers(const std::string& line, std::vector<std::string>& numbers) {
+  static const std::regex number(R"([-+]?[0-9]+\.?[0-9]*([eE][-+]?[0-9]+)?)");
+  std::vector<std::string> text;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator(); ++it) {
+    text.push_back(line.substr(last, static_cast<std::size_t>(it->position()) - last));
+    numbers.push_back(it->str());
+    last = static_cast<std::size_t>(it->position() + it->length());
+  }
+  text.push_back(line.substr(last));
+  return text;
+}
+
 inline void ExpectReport(const std::string& got, const std::string& want, double tol = 0) {
   const auto split = [](const std::string& t) {
     std::vector<std::string> lines;
@@ -54,18 +68,21 @@ inline void ExpectReport(const std::string& got, const std::string& want, double
   ASSERT_EQ(g.size(), w.size()) << testing::Visible(got);
   for (std::size_t i = 0; i < g.size(); ++i) {
     if (g[i] == w[i]) continue;
-    const std::size_t cg = g[i].find_last_of(" :=["), cw = w[i].find_last_of(" :=[");
-    const bool numeric = tol > 0 && cg == cw && cg != std::string::npos && g[i].substr(0, cg) == w[i].substr(0, cw);
-    if (!numeric) {
+    std::vector<std::string> gn, wn;
+    // Blanks belong to the right-aligned fields: compare the text without them.
+    auto gt = SplitNumbers(g[i], gn), wt = SplitNumbers(w[i], wn);
+    for (auto* v : {&gt, &wt})
+      for (auto& piece : *v) piece.erase(std::remove(piece.begin(), piece.end(), ' '), piece.end());
+    if (tol <= 0 || gt != wt || gn.size() != wn.size()) {
       ADD_FAILURE() << "line " << i << "\n got:  " << g[i] << "\n want: " << w[i];
       continue;
     }
-    const std::string token = w[i].substr(cw + 1);
-    const double x = std::stod(g[i].substr(cg + 1)), y = std::stod(token);
-    // One unit in the last printed place, as both were rounded for printing.
-    const std::size_t dot = token.find('.');
-    const double unit = dot == std::string::npos ? 1 : std::pow(10.0, -static_cast<double>(token.size() - dot - 1));
-    EXPECT_NEAR(x, y, unit + tol * std::max(1.0, std::fabs(y))) << "line " << i << ": " << g[i];
+    for (std::size_t k = 0; k < gn.size(); ++k) {
+      const double x = std::stod(gn[k]), y = std::stod(wn[k]);
+      const std::size_t dot = wn[k].find('.');
+      const double unit = dot == std::string::npos ? 1 : std::pow(10.0, -static_cast<double>(wn[k].size() - dot - 1));
+      EXPECT_NEAR(x, y, unit + tol * std::max(1.0, std::fabs(y))) << "line " << i << ": " << g[i];
+    }
   }
 }
 
