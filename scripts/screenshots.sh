@@ -26,4 +26,7 @@ cmake --build "$build" --target ui_data_screenshots_test
 # Probability calculators: the chooser, each calculator in both options, a run report.
 cmake --build "$build" --target ui_calculators_screenshots_test
 "$build/tests/ui/ui_calculators_screenshots_test"
+# Estimation and hypothesis tests: their dialogs and a run report of each.
+cmake --build "$build" --target ui_inference_screenshots_test
+"$build/tests/ui/ui_inference_screenshots_test"
 echo "pictures in $out"

@@ -27,7 +27,6 @@ QString OutDir() {
 
 void Save(QWidget& w, const std::string& name) {
   QApplication::processEvents();
-  w.adjustSize();
   const QPixmap p = w.grab();
   ASSERT_FALSE(p.isNull());
   EXPECT_LE(p.width(), 1366);
@@ -44,6 +43,7 @@ void Shoot(shell::PanelForm& form, int option, const std::vector<std::pair<std::
   form.Press(button);
   shell::ui::PanelDialog window(form, nullptr);
   window.show();
+  window.adjustSize();
   Save(window, name);
 }
 
@@ -55,6 +55,7 @@ TEST(CalculatorsScreenshots, Windows) {
   {
     shell::ui::PanelDialog chooser(w.chooser, nullptr);
     chooser.show();
+    chooser.adjustSize();
     Save(chooser, "calculadoras_escolha.png");
   }
   app.FormNotaRich.AppendText(std::string(TForm_Calc_Prb::kTitles[0]) + "\r\n");

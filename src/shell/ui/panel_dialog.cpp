@@ -128,8 +128,10 @@ void PanelDialog::Pull() {
 
 void PanelDialog::Refresh() {
   refreshing_ = true;
+  bool resized = false;
   for (const PanelItem& item : form_.Items()) {
     QWidget* w = widgets_.at(item.id);
+    if (w->isVisibleTo(this) != item.visible) resized = true;
     w->setVisible(item.visible);
     if (auto it = labels_.find(item.id); it != labels_.end()) {
       it->second->setVisible(item.visible);
@@ -172,6 +174,8 @@ void PanelDialog::Refresh() {
     if (auto it = widgets_.find(form_.focus); it != widgets_.end()) it->second->setFocus();
     form_.focus.clear();
   }
+  // Rows shown or hidden: the window fits its rows again, without empty space.
+  if (resized) adjustSize();
   refreshing_ = false;
 }
 
