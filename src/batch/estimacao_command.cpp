@@ -13,12 +13,13 @@ namespace tolmex::batch {
 namespace {
 
 // The table of --tabela, opened when the table path asks for one.
-class BatchTable : public inference::TableSource {
+class BatchTable : public data::TableSource {
  public:
   explicit BatchTable(data::DataTable t) : loaded_(std::move(t)) {}
   data::DataTable& Table() override { return table_; }
   void LoadTable() override { table_ = loaded_; }
   void CloseTable() override { table_.Close(); }
+  std::string FileName() const override { return {}; }
 
  private:
   data::DataTable loaded_, table_;

@@ -13,11 +13,12 @@ namespace tolmex::batch {
 namespace {
 
 // No table: the tests read none.
-class NoTable : public inference::TableSource {
+class NoTable : public data::TableSource {
  public:
   data::DataTable& Table() override { return t_; }
   void LoadTable() override {}
   void CloseTable() override {}
+  std::string FileName() const override { return {}; }
 
  private:
   data::DataTable t_;

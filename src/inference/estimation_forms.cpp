@@ -196,7 +196,7 @@ void TForm_Sel_VarClass::OnButton(std::string_view) {
 
 // ------------------------------------------------------------------ TForm_Est_Par4
 
-TForm_Est_Par4::TForm_Est_Par4(shell::AppState& app, TableSource& source, TForm_Est_Desc1& desc,
+TForm_Est_Par4::TForm_Est_Par4(shell::AppState& app, data::TableSource& source, TForm_Est_Desc1& desc,
                                TForm_Sel_VarClass& varClass, TForm_est_par2& typed,
                                TForm_Est_Par1& first)
     : InferenceForm(app, kName, "Estimação de parâmetros"),

@@ -9,7 +9,7 @@
 
 #include "inference/hypothesis_tests.h"
 #include "inference/inference_form.h"
-#include "inference/table_source.h"
+#include "data/table_source.h"
 
 namespace tolmex::inference {
 
@@ -75,7 +75,7 @@ class TForm_Est_Par1;
 class TForm_Est_Par4 : public InferenceForm {
  public:
   static constexpr const char* kName = "TForm_Est_Par4";
-  TForm_Est_Par4(shell::AppState& app, TableSource& source, TForm_Est_Desc1& desc,
+  TForm_Est_Par4(shell::AppState& app, data::TableSource& source, TForm_Est_Desc1& desc,
                  TForm_Sel_VarClass& varClass, TForm_est_par2& typed, TForm_Est_Par1& first);
   // The significance level used: the edit's number when strictly between 0 and 1, else 0.05.
   double Alpha() const;
@@ -86,7 +86,7 @@ class TForm_Est_Par4 : public InferenceForm {
  private:
   void MainParameters(data::DataTable& t, const std::vector<int>& columns);
   void Differences(data::DataTable& t, int classColumn, const std::vector<int>& columns);
-  TableSource& source_;
+  data::TableSource& source_;
   TForm_Est_Desc1& desc_;
   TForm_Sel_VarClass& varClass_;
   TForm_est_par2& typed_;

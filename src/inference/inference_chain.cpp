@@ -4,7 +4,7 @@
 
 namespace tolmex::inference {
 
-InferenceWindows::InferenceWindows(shell::AppState& app, TableSource& source)
+InferenceWindows::InferenceWindows(shell::AppState& app, data::TableSource& source)
     : estPar2(app), estPar1(app, estPar2), estDesc1(app), selVarClass(app),
       estPar4(app, source, estDesc1, selVarClass, estPar2, estPar1), hipo2(app), hipo1(app, hipo2) {}
 

@@ -6,7 +6,7 @@
 namespace tolmex::inference {
 
 struct InferenceWindows {
-  InferenceWindows(shell::AppState& app, TableSource& source);
+  InferenceWindows(shell::AppState& app, data::TableSource& source);
   TForm_est_par2 estPar2;
   TForm_Est_Par1 estPar1;
   TForm_Est_Desc1 estDesc1;

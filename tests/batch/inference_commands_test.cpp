@@ -42,12 +42,13 @@ std::string Lf(const std::string& crlf) {
   return s;
 }
 
-class FileSource : public inference::TableSource {
+class FileSource : public data::TableSource {
  public:
   explicit FileSource(std::string path) : path_(std::move(path)) {}
   data::DataTable& Table() override { return t_; }
   void LoadTable() override { data::LoadTableFile(path_, t_); }
   void CloseTable() override { t_.Close(); }
+  std::string FileName() const override { return path_; }
 
  private:
   std::string path_;

@@ -17,7 +17,7 @@
 
 namespace tolmex::inference::testsupport {
 
-class MemoryTableSource : public TableSource {
+class MemoryTableSource : public data::TableSource {
  public:
   data::DataTable& Table() override { return table; }
   void LoadTable() override {
@@ -26,6 +26,7 @@ class MemoryTableSource : public TableSource {
     table = loaded;
   }
   void CloseTable() override { table.Close(); }
+  std::string FileName() const override { return {}; }
   data::DataTable table, loaded;
   int loads = 0;
 };

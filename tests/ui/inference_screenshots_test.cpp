@@ -43,11 +43,12 @@ void Shoot(shell::PanelForm& form, const std::string& name) {
   Save(window, name);
 }
 
-class MemoryTable : public TableSource {
+class MemoryTable : public data::TableSource {
  public:
   data::DataTable& Table() override { return t; }
   void LoadTable() override {}
   void CloseTable() override {}
+  std::string FileName() const override { return {}; }
   data::DataTable t;
 };
 

@@ -75,11 +75,12 @@ TEST(PanelDialog, CalculatorTypingOptionsAndButtons) {
   EXPECT_TRUE(w.normal.Closed());
 }
 
-class NoTable : public inference::TableSource {
+class NoTable : public data::TableSource {
  public:
   data::DataTable& Table() override { return t; }
   void LoadTable() override {}
   void CloseTable() override {}
+  std::string FileName() const override { return {}; }
   data::DataTable t;
 };
 

@@ -1,6 +1,7 @@
 #include "inference/ui/inference_install.h"
 
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "inference/inference_chain.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
@@ -8,26 +9,11 @@
 
 namespace tolmex::inference::ui {
 
-namespace {
-// The program's data table, opened through the data-table window.
-class GraphTableSource : public TableSource {
- public:
-  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-
- private:
-  data::TGraphForm& g_;
-};
-}  // namespace
 
 class InferenceProgram {
  public:
   InferenceProgram(shell::AppState& app, data::TGraphForm& graph) : source(graph), windows(app, source) {}
-  GraphTableSource source;
+  data::GraphTableSource source;
   InferenceWindows windows;
 };
 
