@@ -29,4 +29,8 @@ cmake --build "$build" --target ui_calculators_screenshots_test
 # Estimation and hypothesis tests: their dialogs and a run report of each.
 cmake --build "$build" --target ui_inference_screenshots_test
 "$build/tests/ui/ui_inference_screenshots_test"
+# Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
+# Scott-Knott report.
+cmake --build "$build" --target ui_bootstrap_screenshots_test
+"$build/tests/ui/ui_bootstrap_screenshots_test"
 echo "pictures in $out"

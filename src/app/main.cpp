@@ -9,6 +9,7 @@
 #include "anova/ui/anova_install.h"
 #include "calculators/ui/calculators_install.h"
 #include "inference/ui/inference_install.h"
+#include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "shell/app_state.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
   const auto calculators = tolmex::calculators::ui::InstallCalculators(mainWindow, app, host);
   const auto inference = tolmex::inference::ui::InstallInference(mainWindow, app, host, graphForm);
+  const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();

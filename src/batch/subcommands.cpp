@@ -5,6 +5,7 @@
 #include "batch/estimacao_command.h"
 #include "batch/probabilidade_command.h"
 #include "batch/testes_command.h"
+#include "batch/bootstrap_command.h"
 
 namespace tolmex::batch {
 
@@ -15,6 +16,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"probabilidade", "calculadoras de probabilidade", &ProbabilidadeHelpText, &RunProbabilidadeCommand},
       {"estimacao", "intervalos de confiança", &EstimacaoHelpText, &RunEstimacaoCommand},
       {"testes", "testes de hipóteses", &TestesHelpText, &RunTestesCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }
