@@ -65,9 +65,13 @@ std::array<Interval, 8> ProportionIntervals(std::int32_t y, std::int32_t n, doub
   const double p = Y / N, q = 1 - p, z = Z(alpha), z2 = z * z;
   const bool none = y == 0, all = y == n;
   std::array<Interval, 8> r{};
+  // Degrees of freedom 2(n - y + 1) and the like, kept within 32 bits for very large n.
+  const auto df = [](double v) {
+    return static_cast<std::int32_t>(std::min(v, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+  };
   // 1. exact (F quantiles)
-  r[0].li = none ? 0 : 1 / (1 + numeric::QuantilF(2 * (n - y + 1), 2 * y, 1 - alpha / 2) * (N - Y + 1) / Y);
-  r[0].ls = all ? 1 : 1 / (1 + (N - Y) / (numeric::QuantilF(2 * (y + 1), 2 * (n - y), 1 - alpha / 2) * (Y + 1)));
+  r[0].li = none ? 0 : 1 / (1 + numeric::QuantilF(df(2 * (N - Y + 1)), df(2 * Y), 1 - alpha / 2) * (N - Y + 1) / Y);
+  r[0].ls = all ? 1 : 1 / (1 + (N - Y) / (numeric::QuantilF(df(2 * (Y + 1)), df(2 * (N - Y)), 1 - alpha / 2) * (Y + 1)));
   // 2. normal approximation, as it stands
   const double h = z * std::sqrt(p * q / N);
   r[1] = {p - h, p + h};
@@ -75,11 +79,11 @@ std::array<Interval, 8> ProportionIntervals(std::int32_t y, std::int32_t n, doub
   const double a = std::asin(std::sqrt(p)), w = z / (2 * std::sqrt(N));
   r[2] = {std::pow(std::sin(a - w), 2), std::pow(std::sin(a + w), 2)};
   // 4. Poisson
-  const auto chi = [](std::int32_t df, double pr) {
-    return df < 3000 ? numeric::QuantilQui(df, pr) : numeric::QuantilQuiWH(df, pr);
+  const auto chi = [](double v, double pr) {
+    return v < 3000 ? numeric::QuantilQui(static_cast<std::int32_t>(v), pr) : numeric::QuantilQuiWH(v, pr);
   };
-  r[3].li = none ? 0 : chi(2 * y, alpha / 2) / (2 * N);
-  r[3].ls = all ? 1 : chi(2 * (y + 1), 1 - alpha / 2) / (2 * N);
+  r[3].li = none ? 0 : chi(2 * Y, alpha / 2) / (2 * N);
+  r[3].ls = all ? 1 : chi(2 * (Y + 1), 1 - alpha / 2) / (2 * N);
   const double pm = (Y - 0.5) / N, pp = (Y + 0.5) / N;
   // 5. Blyth
   const double c = 1 / (1 + z2 / N);

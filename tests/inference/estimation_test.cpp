@@ -82,6 +82,18 @@ TEST(Estimation, ProportionsAgainstR) {
   }
 }
 
+// The largest sizes: the degrees of freedom 2(n - y + 1) do not overflow, the limits stay
+// ordered around the estimate.
+TEST(Estimation, ProportionsAtTheLargestSize) {
+  const auto r = ProportionIntervals(1000000000, 2147483647, 0.05);
+  const double p = 1000000000.0 / 2147483647.0;
+  for (std::size_t m = 0; m < 8; ++m) {
+    EXPECT_LT(r[m].li, p + 1e-6) << kProportionMethods[m];
+    EXPECT_GT(r[m].ls, p - 1e-6) << kProportionMethods[m];
+    EXPECT_NEAR(r[m].li, p, 1e-3) << kProportionMethods[m];
+  }
+}
+
 TEST(Estimation, DifferenceAgainstR) {
   struct Case {
     TwoSamples s;
