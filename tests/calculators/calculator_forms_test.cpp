@@ -214,14 +214,18 @@ TEST(Calculators, OptionButtons) {
     EXPECT_EQ(f.Text(c.p), "");
     EXPECT_EQ(f.Text(c.critical), "1.5");
     bool hasLambda = c.form == &s.w.t || c.form == &s.w.qui;
-    if (hasLambda) EXPECT_EQ(f.Item("lambda").visible, !c.lambdaFollows);
+    if (hasLambda) {
+      EXPECT_EQ(f.Item("lambda").visible, !c.lambdaFollows);
+    }
     f.SetText(c.p, "0.3");
     f.Choose("Opcao", 0);
     EXPECT_TRUE(f.Item(c.critical).visible);
     EXPECT_FALSE(f.Item(c.p).visible);
     EXPECT_EQ(f.Text(c.critical), "");
     EXPECT_EQ(f.Text(c.p), "0.3");
-    if (hasLambda) EXPECT_TRUE(f.Item("lambda").visible);
+    if (hasLambda) {
+      EXPECT_TRUE(f.Item("lambda").visible);
+    }
   }
   // The F degrees of freedom take digits only.
   s.w.f.SetText("Ed_v1", "1.5a-");
