@@ -12,6 +12,10 @@
 #include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
+#include "plans/ui/plans_install.h"
+#include "descriptive/descriptive_chain.h"
+#include "descriptive/ui/descriptive_install.h"
+#include "normality/ui/normality_install.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notarich_window.h"
@@ -55,6 +59,12 @@ int main(int argc, char** argv) {
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
   const auto calculators = tolmex::calculators::ui::InstallCalculators(mainWindow, app, host);
   const auto inference = tolmex::inference::ui::InstallInference(mainWindow, app, host, graphForm);
+  const auto plans = tolmex::plans::ui::InstallPlans(mainWindow, app, host, graphForm);
+  const auto descriptive =
+      tolmex::descriptive::ui::InstallDescriptive(mainWindow, app, host, graphForm);
+  const auto normality = tolmex::normality::ui::InstallNormality(mainWindow, app, host, graphForm);
+  tolmex::descriptive::ui::DescriptiveWindowsOf(*descriptive)
+      .proc.SetTestsPort(&tolmex::normality::ui::SampleTests(*normality));
   const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();

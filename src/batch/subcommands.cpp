@@ -6,6 +6,9 @@
 #include "batch/probabilidade_command.h"
 #include "batch/testes_command.h"
 #include "batch/bootstrap_command.h"
+#include "batch/plan_command.h"
+#include "batch/descriptive_command.h"
+#include "batch/shapiro_command.h"
 
 namespace tolmex::batch {
 
@@ -13,6 +16,10 @@ const std::vector<Subcommand>& Subcommands() {
   // One line per procedure; keep the order of the main menu.
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
+      {"plano", "planos experimentais: DIC, DBC e látices", &PlanHelpText, &RunPlanCommand},
+      {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
+      {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
+       &RunShapiroWilkCommand},
       {"probabilidade", "calculadoras de probabilidade", &ProbabilidadeHelpText, &RunProbabilidadeCommand},
       {"estimacao", "intervalos de confiança", &EstimacaoHelpText, &RunEstimacaoCommand},
       {"testes", "testes de hipóteses", &TestesHelpText, &RunTestesCommand},
