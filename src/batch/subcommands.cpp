@@ -9,6 +9,7 @@
 #include "batch/plan_command.h"
 #include "batch/descriptive_command.h"
 #include "batch/shapiro_command.h"
+#include "batch/kernel_command.h"
 
 namespace tolmex::batch {
 
@@ -20,6 +21,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
       {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
        &RunShapiroWilkCommand},
+      {"kernel", "estimativa kernel de densidades", &KernelHelpText, &RunKernelCommand},
       {"probabilidade", "calculadoras de probabilidade", &ProbabilidadeHelpText, &RunProbabilidadeCommand},
       {"estimacao", "intervalos de confiança", &EstimacaoHelpText, &RunEstimacaoCommand},
       {"testes", "testes de hipóteses", &TestesHelpText, &RunTestesCommand},
