@@ -223,7 +223,7 @@ TEST(RegressionReport, ATermWrittenTwiceIsSingular) {
   EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Modelo                  1 ", 0) == 0; }),
             lines.end());
   const auto t1 = Block(lines, "Análise de variância seqüencial (Tipo I)", 7, 3);
-  EXPECT_EQ(t1[1].substr(0, 45), "b              (  2)    0 " + shell::FormatSci(0, 18)) << t1[1];
+  EXPECT_EQ(t1[1].substr(0, 44), "b              (  2)    0 " + shell::FormatSci(0, 18)) << t1[1];
 }
 
 TEST(RegressionReport, MatrixBlocksBreakAfterEveryFifthLabel) {
