@@ -9,6 +9,7 @@
 #include "anova/ui/anova_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
+#include "regression/ui/regression_install.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notarich_window.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   tolmex::data::TGraphForm graphForm(prompter, host);
   tolmex::data::ui::InstallDataWindows(mainWindow, app, host, graphForm);
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
+  const auto regression = tolmex::regression::ui::InstallRegression(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();
