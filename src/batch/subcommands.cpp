@@ -2,6 +2,7 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/regression_command.h"
 
 namespace tolmex::batch {
 
@@ -9,6 +10,8 @@ const std::vector<Subcommand>& Subcommands() {
   // One line per procedure; keep the order of the main menu.
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
+      {"regressao", "regressão linear", &RegressaoHelpText, &RunRegressaoCommand},
+      {"selecao", "seleção de modelos de regressão", &SelecaoHelpText, &RunSelecaoCommand},
   };
   return all;
 }
