@@ -23,4 +23,8 @@ cmake --build "$build" --target ui_anova_screenshots_test
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"
+# Regression: the model window, the options, the selection options in its three states, a
+# report with every block and a Backward report.
+cmake --build "$build" --target ui_regression_screenshots_test
+"$build/tests/ui/ui_regression_screenshots_test"
 echo "pictures in $out"
