@@ -152,7 +152,9 @@ class Selecao {
 
   void Forward(bool stepwise) {
     model_.clear();
-    std::vector<bool> entered(static_cast<std::size_t>(nOrig_), false);  // lb_aux's "DFF%"
+    // lb_aux: the slot forms, an entry replaced by "DFF%" once its term entered.
+    st_.lb_aux.clear();
+    for (const std::string& s : t_.translated) st_.lb_aux.push_back(SlotForm(s));
     L("Forward selection procedure - Passo 0");
     L("");
     for (int k = 1; !stop_ && k <= nOrig_; ++k) {
@@ -160,7 +162,7 @@ class Selecao {
       double fbest = -1;
       const double alfaE = AlfaE();
       for (int j = 0; j < nOrig_; ++j) {
-        if (entered[static_cast<std::size_t>(j)]) continue;
+        if (st_.lb_aux[static_cast<std::size_t>(j)] == kMarcaEntrou) continue;
         std::vector<int> trial = model_;
         trial.push_back(j);
         FitModel(trial);
@@ -183,7 +185,7 @@ class Selecao {
       L(kRule);
       L("");
       model_.push_back(best);
-      entered[static_cast<std::size_t>(best)] = true;
+      st_.lb_aux[static_cast<std::size_t>(best)] = kMarcaEntrou;
       if (stepwise) Prune(k);
       else FitModel(model_);
       Report();
