@@ -104,6 +104,7 @@ class Source : public regression::TableSource {
   data::DataTable& Table() override { return table_; }
   void LoadTable() override { table_ = loaded_; }
   void CloseTable() override { table_.Close(); }
+  std::string FileName() const override { return table_.Active() ? "tabela" : ""; }
 
  private:
   data::DataTable loaded_;

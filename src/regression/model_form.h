@@ -6,27 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "data/table_source.h"
 #include "regression/report.h"
 #include "shell/form.h"
 
-namespace tolmex::data {
-class DataTable;
-}
 namespace tolmex::shell {
 class Prompter;
 }
 
 namespace tolmex::regression {
 
-// Access to the program's one data table.
-class TableSource {
- public:
-  virtual ~TableSource() = default;
-  virtual data::DataTable& Table() = 0;
-  // Opens a table file chosen by the person (does nothing when the person cancels).
-  virtual void LoadTable() = 0;
-  virtual void CloseTable() = 0;
-};
+using data::TableSource;
 
 // A form that closes only through its own buttons (the windows have no close box).
 class RegressionForm : public shell::Form {

@@ -31,6 +31,7 @@ class FileSource : public regression::TableSource {
   data::DataTable& Table() override { return table_; }
   void LoadTable() override { data::LoadTableFile(path_, table_); }
   void CloseTable() override { table_.Close(); }
+  std::string FileName() const override { return table_.Active() ? "tabela" : ""; }
 
  private:
   std::string path_;

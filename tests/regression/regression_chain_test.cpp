@@ -38,6 +38,7 @@ class FakeSource : public TableSource {
     ++closes;
     table_.Close();
   }
+  std::string FileName() const override { return "dose_resposta_trigo.fdt"; }
   bool cancelLoad = false;
   int loads = 0, closes = 0;
 

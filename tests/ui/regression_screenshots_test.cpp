@@ -44,6 +44,7 @@ class FileSource : public TableSource {
   data::DataTable& Table() override { return t; }
   void LoadTable() override { data::LoadTableFile(Example(), t); }
   void CloseTable() override { t.Close(); }
+  std::string FileName() const override { return Example(); }
   data::DataTable t;
 };
 

@@ -1,6 +1,7 @@
 #include "regression/ui/regression_install.h"
 
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "regression/regression_chain.h"
 #include "regression/ui/regression_dialogs.h"
 #include "shell/app_state.h"
@@ -10,21 +11,6 @@
 namespace tolmex::regression::ui {
 
 namespace {
-// The program's data table as the model window sees it.
-class GraphTableSource : public TableSource {
- public:
-  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  // Through the form, so the grid's columns and status bar follow at once.
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-
- private:
-  data::TGraphForm& g_;
-};
-
 template <typename FormT, typename DialogT>
 void Reg(shell::ui::QtWindowHost& host) {
   if (host.IsRegistered(FormT::kName)) return;
@@ -37,7 +23,7 @@ void Reg(shell::ui::QtWindowHost& host) {
 class RegressionProgram {
  public:
   RegressionProgram(shell::AppState& app, data::TGraphForm& graph) : source(graph), windows(source, app.prompter()) {}
-  GraphTableSource source;
+  data::GraphTableSource source;
   RegressionWindows windows;
 };
 
