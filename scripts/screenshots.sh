@@ -27,4 +27,8 @@ cmake --build "$build" --target ui_data_screenshots_test
 # report with every block and a Backward report.
 cmake --build "$build" --target ui_regression_screenshots_test
 "$build/tests/ui/ui_regression_screenshots_test"
+# Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
+# Scott-Knott report.
+cmake --build "$build" --target ui_bootstrap_screenshots_test
+"$build/tests/ui/ui_bootstrap_screenshots_test"
 echo "pictures in $out"

@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "anova/ui/anova_install.h"
+#include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "regression/ui/regression_install.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   tolmex::data::ui::InstallDataWindows(mainWindow, app, host, graphForm);
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
   const auto regression = tolmex::regression::ui::InstallRegression(mainWindow, app, host, graphForm);
+  const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();
   const int rc = QApplication::exec();

@@ -3,6 +3,7 @@
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
 #include "batch/regression_command.h"
+#include "batch/bootstrap_command.h"
 
 namespace tolmex::batch {
 
@@ -12,6 +13,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
       {"regressao", "regressão linear", &RegressaoHelpText, &RunRegressaoCommand},
       {"selecao", "seleção de modelos de regressão", &SelecaoHelpText, &RunSelecaoCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }
