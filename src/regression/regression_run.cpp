@@ -45,7 +45,7 @@ bool AjustaRegressao(RegressionState& st, const data::DataTable& table, const Op
         pred.obs.reserve(rows.size());
         for (int r : rows) pred.obs.push_back(r + 1);
         const double* y = cols.Column(response);
-        pred.values = [&](std::size_t idx, double* x) {
+        pred.values = [&t, &cols, &rows, y](std::size_t idx, double* x) {
           const int row = rows[idx];
           x[0] = 1;
           for (std::size_t i = 0; i < t.compiled.size(); ++i) x[i + 1] = TermValue(t, i, cols, row);
