@@ -42,6 +42,10 @@ cmake --build "$build" --target ui_normality_screenshots_test
 # Kernel estimate: the column window, the kernel choice and the Gaussian estimate.
 cmake --build "$build" --target ui_kernel_screenshots_test
 "$build/tests/ui/ui_kernel_screenshots_test"
+# Regression: the model window, the options, the selection options in its three states, a
+# report with every block and a Backward report.
+cmake --build "$build" --target ui_regression_screenshots_test
+"$build/tests/ui/ui_regression_screenshots_test"
 # Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
 # Scott-Knott report.
 cmake --build "$build" --target ui_bootstrap_screenshots_test
