@@ -176,7 +176,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!sub)
       throw BatchRefusal("comando desconhecido \"" + first +
                          "\" (tolmex-batch --help mostra os comandos)");
-    return sub->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // A report file of unknown kind is refused before the subcommand reads or computes
+    // anything, whichever subcommand it is.
+    if (std::find(rest.begin(), rest.end(), "--help") == rest.end() &&
+        std::find(rest.begin(), rest.end(), "-h") == rest.end())
+      for (std::size_t i = 0; i + 1 < rest.size(); ++i)
+        if (rest[i] == "--saida" && rest[i + 1].rfind("--", 0) != 0) OutputKindOf(rest[i + 1]);
+    return sub->run(rest, out, err);
   });
 }
 
