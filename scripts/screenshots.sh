@@ -33,6 +33,9 @@ cmake --build "$build" --target ui_descriptive_screenshots_test
 # Shapiro-Wilk: the column window and the reports of its three commands.
 cmake --build "$build" --target ui_normality_screenshots_test
 "$build/tests/ui/ui_normality_screenshots_test"
+# Kernel estimate: the column window, the kernel choice and the Gaussian estimate.
+cmake --build "$build" --target ui_kernel_screenshots_test
+"$build/tests/ui/ui_kernel_screenshots_test"
 # Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
 # Scott-Knott report.
 cmake --build "$build" --target ui_bootstrap_screenshots_test

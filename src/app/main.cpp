@@ -14,6 +14,7 @@
 #include "descriptive/descriptive_chain.h"
 #include "descriptive/ui/descriptive_install.h"
 #include "normality/ui/normality_install.h"
+#include "kernel/ui/kernel_install.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notarich_window.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   const auto normality = tolmex::normality::ui::InstallNormality(mainWindow, app, host, graphForm);
   tolmex::descriptive::ui::DescriptiveWindowsOf(*descriptive)
       .proc.SetTestsPort(&tolmex::normality::ui::SampleTests(*normality));
+  const auto kernel = tolmex::kernel::ui::InstallKernel(mainWindow, app, host, graphForm);
   const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   mainWindow.show();

@@ -21,7 +21,7 @@ using descriptive::DescriptiveWindows;
 bool IsOption(const std::string& a) { return a.size() > 2 && a[0] == '-' && a[1] == '-'; }
 
 // The data table of the run: "Abrir arquivo" opens the table read from --tabela.
-class Source : public descriptive::DescTableSource {
+class Source : public data::TableSource {
  public:
   explicit Source(data::DataTable t) : loaded_(std::move(t)) {}
   data::DataTable& Table() override { return table_; }
@@ -29,6 +29,8 @@ class Source : public descriptive::DescTableSource {
   void CloseTable() override {
     if (table_.Active()) table_.Close();
   }
+  std::string FileName() const override { return path_; }
+  std::string path_;
 
  private:
   data::DataTable loaded_, table_;
@@ -248,6 +250,7 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     BatchPrompter prompter(err);
     Host host(o, prompter);
     Source source(std::move(table));
+    source.path_ = o.tabela;
     shell::AppState app(prompter, host);
     normality::TTestMu_Mu0 meanTests;
     normality::NormalitySampleTests tests(meanTests, host);

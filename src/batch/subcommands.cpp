@@ -6,6 +6,7 @@
 #include "batch/plan_command.h"
 #include "batch/descriptive_command.h"
 #include "batch/shapiro_command.h"
+#include "batch/kernel_command.h"
 
 namespace tolmex::batch {
 
@@ -17,6 +18,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
       {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
        &RunShapiroWilkCommand},
+      {"kernel", "estimativa kernel de densidades", &KernelHelpText, &RunKernelCommand},
       {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;

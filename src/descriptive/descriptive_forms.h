@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "descriptive/descriptive_analysis.h"
+#include "data/table_source.h"
 #include "descriptive/keyboard_report.h"
 #include "shell/form.h"
 #include "shell/report.h"
 
-namespace tolmex::data {
-class DataTable;
-}
 namespace tolmex::shell {
 class Prompter;
 class WindowHost;
@@ -27,15 +25,6 @@ class WindowHost;
 
 namespace tolmex::descriptive {
 
-// Access to the program's one data table.
-class DescTableSource {
- public:
-  virtual ~DescTableSource() = default;
-  virtual data::DataTable& Table() = 0;
-  // Opens a table file chosen by the person (nothing when the person cancels).
-  virtual void LoadTable() = 0;
-  virtual void CloseTable() = 0;
-};
 
 // A form that knows whether a handler closed it.
 class DescForm : public shell::Form {
@@ -197,7 +186,7 @@ std::vector<ChartPoint> KeyboardChartPoints(const Tabela_Classes& t);
 struct ProcDescPorts {
   shell::Prompter& prompter;
   shell::WindowHost& host;
-  DescTableSource& source;
+  data::TableSource& source;
   shell::Report& mainReport;
   SampleTestsPort* tests = nullptr;
 };

@@ -45,12 +45,13 @@ BatchResult Batch(std::vector<std::string> args) {
   return {rc, out.str(), err.str()};
 }
 
-class Source : public DescTableSource {
+class Source : public data::TableSource {
  public:
   explicit Source(std::string path) : path_(std::move(path)) {}
   data::DataTable& Table() override { return table_; }
   void LoadTable() override { data::LoadTableFile(path_, table_); }
   void CloseTable() override { table_.Close(); }
+  std::string FileName() const override { return {}; }
 
  private:
   std::string path_;

@@ -20,7 +20,7 @@ using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
 // The program's table: "Abrir arquivo" opens `file`.
-class FakeSource : public DescTableSource {
+class FakeSource : public data::TableSource {
  public:
   data::DataTable file;
   data::DataTable table;
@@ -31,6 +31,7 @@ class FakeSource : public DescTableSource {
     table = file;
   }
   void CloseTable() override { table.Close(); }
+  std::string FileName() const override { return {}; }
 };
 
 data::DataTable MakeTable(const std::vector<data::FieldDef>& defs,
@@ -476,6 +477,40 @@ TEST(TablePath, HistogramChartPerColumnAndLevel) {
                                               "k - Nível: a", "k - Nível: ab", "k - Nível: b"}));
   // the chart alone writes no frequency block
   EXPECT_EQ(r.w.proc.Reports().back()->Text().find("Distribuição de freqüências"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolmex::descriptive
+
+namespace tolmex::descriptive {
+namespace {
+
+TEST(Equivalences, RowRangeEqualsTheTableOfThoseRows) {
+  const data::DataTable t = Grouped(false);
+  struct Case {
+    const char *first, *last;
+    int from, to;  // 1-based rows the range keeps
+  };
+  for (const Case& c : {Case{"5", "16", 5, 16}, Case{"10.5", "40.9", 10, 40}, Case{"30", "2", 1, 90}}) {
+    const std::string ranged = Analyse(t, {1, 2}, [&](Rig& r, TProcDesc& p) {
+      r.host.Expect(TObsSel::kName, [&](shell::Form& f) {
+        auto& o = static_cast<TObsSel&>(f);
+        o.ObsI = c.first;
+        o.ObsF = c.last;
+        o.Finalizar();
+      });
+      p.ClickObsSelecionadas();
+    });
+    data::DataTable sub;
+    sub.SetFields(t.FieldDefs());
+    sub.Open();
+    for (int i = c.from - 1; i < c.to; ++i) {
+      const int k = sub.AppendRow();
+      for (int col = 0; col < 3; ++col) sub.Set(k, col, t.Get(i, col));
+    }
+    EXPECT_EQ(testing::Visible(ranged), testing::Visible(Analyse(sub, {1, 2}, [](Rig&, TProcDesc&) {})))
+        << c.first << ":" << c.last;
+  }
 }
 
 }  // namespace

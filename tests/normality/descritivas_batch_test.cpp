@@ -43,11 +43,12 @@ BatchResult Batch(std::vector<std::string> args) {
   return {rc, out.str(), err.str()};
 }
 
-class Source : public descriptive::DescTableSource {
+class Source : public data::TableSource {
  public:
   data::DataTable& Table() override { return table_; }
   void LoadTable() override { data::LoadTableFile(Feijao(), table_); }
   void CloseTable() override { table_.Close(); }
+  std::string FileName() const override { return {}; }
 
  private:
   data::DataTable table_;

@@ -22,12 +22,13 @@ using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 using testing::Visible;
 
-class FakeSource : public descriptive::DescTableSource {
+class FakeSource : public data::TableSource {
  public:
   data::DataTable file, table;
   data::DataTable& Table() override { return table; }
   void LoadTable() override { table = file; }
   void CloseTable() override { table.Close(); }
+  std::string FileName() const override { return {}; }
 };
 
 const std::vector<double> kX{12, 9, 15, 14, 7, 10, 16, 13, 9.5, 13, 15, 12};

@@ -32,11 +32,12 @@ std::string Example(const char* name) {
   return std::string(src ? src : ".") + "/examples/" + name;
 }
 
-class FileSource : public DescTableSource {
+class FileSource : public data::TableSource {
  public:
   data::DataTable& Table() override { return t; }
   void LoadTable() override { data::LoadTableFile(Example("dic_feijao.fdt"), t); }
   void CloseTable() override { t.Close(); }
+  std::string FileName() const override { return {}; }
   data::DataTable t;
 };
 

@@ -96,11 +96,12 @@ TEST(NormalityScreenshots, ColumnWindowAndReports) {
   prompter.VerifyDone();
 }
 
-class DescSource : public descriptive::DescTableSource {
+class DescSource : public data::TableSource {
  public:
   data::DataTable& Table() override { return t; }
   void LoadTable() override { data::LoadTableFile(Example(), t); }
   void CloseTable() override { t.Close(); }
+  std::string FileName() const override { return {}; }
   data::DataTable t;
 };
 

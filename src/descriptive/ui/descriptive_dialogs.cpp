@@ -135,6 +135,9 @@ void EstDescDialog::Refresh() {
 
 ProcDescDialog::ProcDescDialog(TProcDesc& f, QWidget* parent) : DescDialog(f, parent), f_(f) {
   setWindowTitle(TProcDesc::kCaption);
+  // Modal to the main window only: the report windows each "Analisar" opens stay usable
+  // while this window waits for the next run.
+  setWindowModality(Qt::WindowModal);
   auto* g = new QGridLayout(this);
   auto* open = Button(QStringLiteral("Abrir arquivo"));
   g->addWidget(open, 0, 0);

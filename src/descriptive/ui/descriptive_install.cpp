@@ -1,6 +1,7 @@
 #include "descriptive/ui/descriptive_install.h"
 
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "descriptive/descriptive_chain.h"
 #include "descriptive/ui/descriptive_dialogs.h"
 #include "descriptive/ui/frequency_chart.h"
@@ -11,19 +12,6 @@
 namespace tolmex::descriptive::ui {
 
 namespace {
-// The program's data table as the descriptive windows see it.
-class GraphTableSource : public DescTableSource {
- public:
-  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-
- private:
-  data::TGraphForm& g_;
-};
 
 template <typename FormT, typename DialogT>
 void Reg(shell::ui::QtWindowHost& host) {
@@ -38,7 +26,7 @@ class DescriptiveProgram {
  public:
   DescriptiveProgram(shell::AppState& app, shell::ui::QtWindowHost& host, data::TGraphForm& graph)
       : source(graph), windows(ProcDescPorts{app.prompter(), host, source, app.FormNotaRich, nullptr}) {}
-  GraphTableSource source;
+  data::GraphTableSource source;
   DescriptiveWindows windows;
 };
 

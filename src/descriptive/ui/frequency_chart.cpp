@@ -22,16 +22,16 @@ shell::Rgb FromQ(const QColor& c) {
 }
 }  // namespace
 
-FrequencyChartWindow::FrequencyChartWindow(shell::Prompter& prompter, const Spec& spec, QWidget* parent)
-    : ChartWindow(prompter, spec.captions, parent), spec_(spec) {
-  setWindowTitle(spec.caption);
+FrequencyChartWindow::FrequencyChartWindow(shell::Prompter& prompter, const Setup& setup, QWidget* parent)
+    : ChartWindow(prompter, setup.captions, parent), setup_(setup) {
+  setWindowTitle(setup.caption);
   upper_ = new QLineSeries(this);
   bars_ = new QAreaSeries(upper_);
-  bars_->setName(spec.barsName);
+  bars_->setName(setup.barsName);
   barsColor_ = QColor(70, 130, 180);
   polygonColor_ = QColor(200, 30, 30);
   polygon_ = new QLineSeries;
-  polygon_->setName(spec.polygonName);
+  polygon_->setName(setup.polygonName);
   marks_ = new QLineSeries;
   marks_->setPen(QPen(Qt::transparent));
   marks_->setPointLabelsFormat(QStringLiteral("@yPoint"));
@@ -54,7 +54,7 @@ FrequencyChartWindow::FrequencyChartWindow(shell::Prompter& prompter, const Spec
   g->addWidget(button(QStringLiteral("Histograma"), [this] { ShowHistogram(); }), 0, 0);
   g->addWidget(button(QStringLiteral("Polígono"), [this] { ShowPolygon(); }), 0, 1);
   g->addWidget(button(QStringLiteral("Polígono e Histograma"), [this] { ShowBoth(); }), 1, 0);
-  marksBox_ = new QCheckBox(spec.marksCaption);
+  marksBox_ = new QCheckBox(setup.marksCaption);
   marksBox_->setChecked(true);
   connect(marksBox_, &QCheckBox::toggled, this, [this](bool on) { SetMarks(on); });
   g->addWidget(marksBox_, 1, 1);
@@ -175,7 +175,7 @@ int FrequencyChartWindow::CurvePointCount() const { return curve_->count(); }
 
 HistogramaPolWindow::HistogramaPolWindow(THistogramaPol& f, shell::Prompter& prompter, QWidget* parent)
     : FrequencyChartWindow(prompter,
-                           Spec{QString::fromUtf8(THistogramaPol::kCaption), QStringLiteral("Histograma"),
+                           Setup{QString::fromUtf8(THistogramaPol::kCaption), QStringLiteral("Histograma"),
                                 QStringLiteral("Polígono de frequência"), QStringLiteral("Fr(i) "), {}},
                            parent),
       f_(f) {}
@@ -191,7 +191,7 @@ void HistogramaPolWindow::showEvent(QShowEvent* e) {
 
 EstDescGrafWindow::EstDescGrafWindow(TForm_est_Desc_graf& f, shell::Prompter& prompter, QWidget* parent)
     : FrequencyChartWindow(prompter,
-                           Spec{QString::fromUtf8(TForm_est_Desc_graf::kCaption), QStringLiteral("Histograma"),
+                           Setup{QString::fromUtf8(TForm_est_Desc_graf::kCaption), QStringLiteral("Histograma"),
                                 QStringLiteral("Polígono de Frequências"), QStringLiteral("Frequências"),
                                 Captions{QStringLiteral("Copy To Clipboard"), QStringLiteral("Portrait"),
                                          QStringLiteral("Landscape")}},

@@ -17,14 +17,14 @@ namespace tolmex::descriptive::ui {
 class FrequencyChartWindow : public shell::ui::ChartWindow {
   Q_OBJECT
  public:
-  struct Spec {
+  struct Setup {
     QString caption;
     QString barsName;     // "Histograma"
     QString polygonName;  // "Polígono de frequência" / "Polígono de Frequências"
     QString marksCaption;  // the check box of the bars' value marks
     Captions captions;
   };
-  FrequencyChartWindow(shell::Prompter& prompter, const Spec& spec, QWidget* parent);
+  FrequencyChartWindow(shell::Prompter& prompter, const Setup& setup, QWidget* parent);
 
   // Fills the chart from the k + 2 points (a zero point half a width beyond each end): bars
   // `width` wide centred on the inner points, the polygon through all of them, the x labels
@@ -48,7 +48,7 @@ class FrequencyChartWindow : public shell::ui::ChartWindow {
  private:
   void BuildBars();
   void BuildPolygon();
-  Spec spec_;
+  Setup setup_;
   std::vector<ChartPoint> points_;
   double width_ = 0;
   QLineSeries* upper_;
