@@ -171,6 +171,47 @@ TEST_P(EachSubcommand, HelpPrintsItsUsage) {
   EXPECT_NE(r.out.find("tolmex-batch " + GetParam()), std::string::npos) << r.out;
 }
 
+// The commands under "Exemplo:" or "Exemplos:" in the subcommand's help, with their
+// continuation lines (ending in " \\") joined.
+std::vector<std::string> HelpExamples(const std::string& help) {
+  std::vector<std::string> commands;
+  std::istringstream in(help);
+  std::string line;
+  bool inExamples = false, continued = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("Exemplo", 0) == 0) {
+      inExamples = true;
+      continue;
+    }
+    if (!inExamples) continue;
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || first == 0) {
+      inExamples = continued = false;
+      continue;
+    }
+    std::string part = line.substr(first);
+    const bool next = part.size() >= 2 && part.compare(part.size() - 2, 2, " \\") == 0;
+    if (next) part.resize(part.size() - 2);
+    if (continued)
+      commands.back() += " " + part;
+    else
+      commands.push_back(part);
+    continued = next;
+  }
+  return commands;
+}
+
+TEST_P(EachSubcommand, EveryExampleOfItsHelpRuns) {
+  const std::vector<std::string> examples = HelpExamples(Sub().help());
+  EXPECT_FALSE(examples.empty());
+  for (const std::string& example : examples) {
+    Sandbox box;
+    const Result r = RunBatch(ExampleArgs(example));
+    EXPECT_EQ(r.status, kExitOk) << example << "\n" << r.err;
+    EXPECT_FALSE(r.out.empty()) << example;
+  }
+}
+
 TEST_P(EachSubcommand, RefusedArgumentsExit2WithAMessageAndWriteNothing) {
   struct Case {
     const char* what;
