@@ -1,5 +1,6 @@
 // Stand-in for libFuzzer when building with g++: feeds every file of the given folders, then
-// `-runs=N` random mutations of them (byte flips, truncations, insertions), to the target.
+// `-runs=N` random mutations of them (byte flips, truncations, insertions), to the target;
+// `-seed=N` changes the mutations drawn.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -52,10 +53,15 @@ void Run(const std::string& s) {
 int main(int argc, char** argv) {
   for (int sig : {SIGILL, SIGABRT, SIGSEGV, SIGFPE, SIGBUS}) std::signal(sig, SaveInputAndDie);
   long runs = 0;
+  unsigned long seed = 12345;  // "-seed=N" draws other mutations
   std::vector<std::string> seeds;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "-runs=", 6) == 0) {
       runs = std::strtol(argv[i] + 6, nullptr, 10);
+      continue;
+    }
+    if (std::strncmp(argv[i], "-seed=", 6) == 0) {
+      seed = std::strtoul(argv[i] + 6, nullptr, 10);
       continue;
     }
     std::filesystem::path p(argv[i]);
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
   }
   for (auto& s : seeds) Run(s);
   if (seeds.empty()) seeds.emplace_back();
-  std::mt19937_64 rng(12345);
+  std::mt19937_64 rng(seed);
   for (long r = 0; r < runs; ++r) {
     std::string s = seeds[rng() % seeds.size()];
     const int edits = 1 + static_cast<int>(rng() % 8);

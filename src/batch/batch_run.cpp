@@ -74,6 +74,67 @@ int RunAnovaCommand(const std::vector<std::string>& args, std::ostream& out,
   });
 }
 
+namespace {
+
+// The order of the main menu; a subcommand not listed here comes after these.
+constexpr const char* kMenuOrder[] = {"anova",     "descritivas", "shapiro-wilk", "probabilidade",
+                                      "estimacao", "testes",      "regressao",    "selecao",
+                                      "kernel",    "bootstrap",   "plano"};
+
+// One command per subcommand that runs as written from the program's folder, on the
+// example tables shipped with it.
+struct Example {
+  const char* name;
+  const char* command;
+};
+constexpr Example kExamples[] = {
+    {"anova",
+     "tolmex-batch anova --tabela examples/dic_feijao.fdt --modelo Cultivar --resposta Prod "
+     "--opcao Cultivar:tukey"},
+    {"descritivas",
+     "tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod --por Cultivar"},
+    {"shapiro-wilk",
+     "tolmex-batch shapiro-wilk --tabela examples/dic_feijao.fdt --variavel Prod Peso100"},
+    {"probabilidade", "tolmex-batch probabilidade t --gl 12 --p 0.025"},
+    {"estimacao", "tolmex-batch estimacao proporcao --y 12 --n 40 --alfa 0.05"},
+    {"testes", "tolmex-batch testes media --media 10.5 --n 16 --variancia 4 --h0 10"},
+    {"regressao",
+     "tolmex-batch regressao --tabela examples/dose_resposta_trigo.fdt --termo Dose Dose^2 "
+     "--resposta Prod"},
+    {"selecao",
+     "tolmex-batch selecao --tabela examples/dose_resposta_trigo.fdt --termo Dose Dose^2 Dose^3 "
+     "--resposta Prod --metodo backward"},
+    {"kernel",
+     "tolmex-batch kernel --tabela examples/dbc_milho.fdt --variavel Prod --kernel gaussiana"},
+    {"bootstrap",
+     "tolmex-batch bootstrap --tabela examples/dic_feijao.fdt --classe Cultivar --resposta Prod "
+     "--procedimento tukey --semente 42"},
+    {"plano",
+     "tolmex-batch plano dbc --repeticoes 4 --fator Cultivar:5 --plano ensaio.fdt --semente 2026"},
+};
+
+std::size_t MenuRank(const std::string& name) {
+  const auto* it = std::find(std::begin(kMenuOrder), std::end(kMenuOrder), name);
+  return static_cast<std::size_t>(it - std::begin(kMenuOrder));
+}
+
+}  // namespace
+
+std::vector<const Subcommand*> SubcommandsInMenuOrder() {
+  std::vector<const Subcommand*> subs;
+  for (const Subcommand& s : Subcommands()) subs.push_back(&s);
+  std::stable_sort(subs.begin(), subs.end(), [](const Subcommand* a, const Subcommand* b) {
+    return MenuRank(a->name) < MenuRank(b->name);
+  });
+  return subs;
+}
+
+const char* SubcommandExample(const std::string& name) {
+  for (const Example& e : kExamples)
+    if (name == e.name) return e.command;
+  return nullptr;
+}
+
 const std::string& GeneralHelpText() {
   static const std::string text = [] {
     std::string t =
@@ -85,14 +146,20 @@ const std::string& GeneralHelpText() {
         "  tolmex-batch --help\n"
         "\n"
         "Comandos:\n";
-    for (const Subcommand& s : Subcommands()) {
-      std::string name = s.name;
+    const std::vector<const Subcommand*> subs = SubcommandsInMenuOrder();
+    for (const Subcommand* s : subs) {
+      std::string name = s->name;
       name.resize(std::max<std::size_t>(name.size() + 2, 16), ' ');
-      t += "  " + name + s.summary + "\n";
+      t += "  " + name + s->summary + "\n";
     }
+    t += "\nExemplos (na pasta do programa, com as tabelas de exemplo):\n";
+    for (const Subcommand* s : subs)
+      if (const char* ex = SubcommandExample(s->name)) t += "  " + std::string(ex) + "\n";
     t += "\n"
-         "Situação de saída: 0 relatório produzido; 2 argumentos errados ou dados recusados, antes\n"
-         "de qualquer cálculo; 1 qualquer outra falha.\n";
+         "Todo comando aceita --saida ARQ.txt|ARQ.rtf para gravar o relatório em um arquivo.\n"
+         "\n"
+         "Situação de saída: 0 relatório produzido; 2 argumentos errados, comando desconhecido,\n"
+         "dados recusados ou pergunta sem resposta; 1 qualquer outra falha.\n";
     return t;
   }();
   return text;
@@ -111,7 +178,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!sub)
       throw BatchRefusal("comando desconhecido \"" + first +
                          "\" (tolmex-batch --help mostra os comandos)");
-    return sub->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // A report file of unknown kind is refused before the subcommand reads or computes
+    // anything, whichever subcommand it is.
+    if (std::find(rest.begin(), rest.end(), "--help") == rest.end() &&
+        std::find(rest.begin(), rest.end(), "-h") == rest.end())
+      for (std::size_t i = 0; i + 1 < rest.size(); ++i)
+        if (rest[i] == "--saida" && rest[i + 1].rfind("--", 0) != 0) OutputKindOf(rest[i + 1]);
+    return sub->run(rest, out, err);
   });
 }
 

@@ -153,7 +153,7 @@ const std::string& BootstrapHelpText() {
       "não é número vale o padrão.\n"
       "\n"
       "Exemplo:\n"
-      "  tolmex-batch bootstrap --tabela dic_feijao.fdt --classe Cultivar --resposta Prod \\\n"
+      "  tolmex-batch bootstrap --tabela examples/dic_feijao.fdt --classe Cultivar --resposta Prod \\\n"
       "        --procedimento tukey --reamostras 5000 --semente 42\n";
   return text;
 }

@@ -126,7 +126,7 @@ const std::string& KernelHelpText() {
       "O relatório traz os dados originais ordenados e a estimativa (ponto e densidade).\n"
       "\n"
       "Exemplo:\n"
-      "  tolmex-batch kernel --tabela examples/dic_milho.fdt --variavel Prod \\\n"
+      "  tolmex-batch kernel --tabela examples/dbc_milho.fdt --variavel Prod \\\n"
       "        --kernel epanechnikov --h h3 --pontos 300\n";
   return text;
 }

@@ -182,7 +182,7 @@ const std::string& ShapiroWilkHelpText() {
       "                     Sem --saida: saída padrão, linhas LF.\n"
       "\n"
       "Exemplos:\n"
-      "  tolmex-batch shapiro-wilk --tabela ensaio.csv --variavel Peso Altura\n"
+      "  tolmex-batch shapiro-wilk --tabela examples/dic_feijao.fdt --variavel Prod Peso100\n"
       "  tolmex-batch shapiro-wilk --coeficientes 10\n"
       "  tolmex-batch shapiro-wilk --n 20 --w 0.95\n"
       "\n"
