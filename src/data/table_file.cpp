@@ -191,7 +191,7 @@ std::vector<std::string> StoredColumnNames(const std::vector<FieldDef>& defs) {
 
 // ---------------------------------------------------------------- load
 
-void LoadTableFile(const std::string& path, DataTable& table) {
+void LoadTableFile(const std::string& path, DataTable& table, int maxColumns) {
   table.ClearFields();
   try {
     std::error_code ec;
@@ -276,6 +276,8 @@ void LoadTableFile(const std::string& path, DataTable& table) {
       if (rc != SQLITE_DONE) Fail(SqliteText(db.get(), rc));
     }
     if (defs.empty()) Fail("o arquivo não tem campos");
+    if (maxColumns > 0 && static_cast<int>(defs.size()) > maxColumns)
+      throw TooManyColumnsError("a tabela tem mais de " + std::to_string(maxColumns) + " colunas");
 
     // Rows.
     sqlite3_int64 count = 0;

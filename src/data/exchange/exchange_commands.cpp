@@ -118,6 +118,8 @@ void ExchangeCommands::Importar() {
   // The ODS reader leaves the grid's editing mode as it was.
   window_.ReplaceTable(std::move(result.table), chosen->filterIndex != 2);
   prompter_.Information(result.message);
+  // Texts of numeric columns that were not numbers: said, not lost in silence.
+  if (const std::string note = EmptiedCellsNote(result); !note.empty()) prompter_.Information(note);
   window_.SetCurrentFileName(TableFileNameFor(chosen->path));
   window_.SaveTable();
 }

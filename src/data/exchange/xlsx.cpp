@@ -298,7 +298,8 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
   ReplaceFile(tmp, path);
 }
 
-ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale) {
+ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
+                      const ImportLimits& limits) {
   if (bytes.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
     throw DataError(
         "arquivos .xls (Excel 97-2003) não são lidos. Abra-o na planilha e salve-o como .xlsx, "
@@ -382,6 +383,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     }
   }
 
+  int minCol = kMaxColumns, maxCol = 1;
   {
     pugi::xml_document doc;
     Parse(doc, *sheetXml, sheetPath);
@@ -454,10 +456,14 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
             sheet.pool.emplace_back(vtext);
           }
         }
-        if (sheet.pool.size() > UINT32_MAX / 2 ||
-            sheet.cells.size() >= static_cast<std::size_t>(kMaxSheetCells))
-          throw DataError("a planilha passa do limite de " + std::to_string(kMaxSheetCells) +
-                          " células.");
+        if (sheet.pool.size() > UINT32_MAX / 2) throw DataError("a planilha tem textos demais.");
+        if (sheet.cells.size() >= static_cast<std::size_t>(limits.cells))
+          ThrowTooManyCells(limits.cells);
+        // The used range grows with each cell; a caller's own column limit is checked on it.
+        minCol = std::min(minCol, col);
+        maxCol = std::max(maxCol, col);
+        if (limits.columns < kMaxColumns && maxCol - minCol + 1 > limits.columns)
+          ThrowTooManyColumns(limits.columns);
         sheet.cells.push_back(cell);
       }
     }
@@ -473,16 +479,8 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     return a.row != b.row ? a.row < b.row : a.col < b.col;
   });
   int minRow = sheet.cells.front().row, maxRow = sheet.cells.back().row;
-  int minCol = kMaxColumns, maxCol = 1;
-  for (const Cell& c : sheet.cells) {
-    minCol = std::min(minCol, static_cast<int>(c.col));
-    maxCol = std::max(maxCol, static_cast<int>(c.col));
-  }
   const std::int64_t R = maxRow - minRow + 1, C = maxCol - minCol + 1;
-  if (R * C > kMaxSheetCells)
-    throw DataError("a área usada da planilha (" + std::to_string(R) + " linhas por " +
-                    std::to_string(C) + " colunas) passa do limite de " +
-                    std::to_string(kMaxSheetCells) + " células.");
+  if (R * C > limits.cells) ThrowTooManyCells(limits.cells);
 
   // Index of the first cell of each row (a later duplicate of a cell wins).
   auto at = [&](std::size_t& i, int row, int col) -> const Cell* {
@@ -495,7 +493,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     return found;
   };
 
-  TableBuilder b;
+  TableBuilder b(limits);
   std::size_t i = 0;
   std::vector<const Cell*> header(static_cast<std::size_t>(C), nullptr);
   for (int c = 0; c < C; ++c) header[c] = at(i, minRow, minCol + c);
@@ -512,6 +510,16 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     if (sample[c] && sample[c]->kind == Kind::Date) type = FieldType::ftDateTime;
     b.AddColumn(std::move(name), type, type == FieldType::ftString ? 255 : 0);
   }
+  // A shared text is copied into every cell that uses it: the total is checked before the
+  // table is built.
+  {
+    std::uint64_t text = 0;
+    for (const Cell& cell : sheet.cells)
+      if (cell.row > minRow && cell.kind == Kind::Text &&
+          b.Type(cell.col - minCol) == FieldType::ftString)
+        text += sheet.pool[cell.text].size();
+    b.ExpectRows(R - 1, text);
+  }
   const char dec = locale.decimalSeparator;
   for (int r = minRow + 1; r <= maxRow; ++r) {
     b.BeginRow();
@@ -526,7 +534,10 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
             std::string s = CellTextOf(*cell, sheet, locale);
             for (char& ch : s)
               if (ch == ',' || ch == '.') ch = dec;
-            if (auto d = ParseLocaleNumber(shell::Trim(s), dec)) b.SetNumber(c, *d);
+            if (auto d = ParseLocaleNumber(shell::Trim(s), dec))
+              b.SetNumber(c, *d);
+            else
+              b.Emptied(c);
           }
           break;
         case FieldType::ftDateTime:
@@ -534,17 +545,24 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
             b.SetNumber(c, cell->kind == Kind::Number ? FromExcelSerial(cell->num, date1904)
                                                       : cell->num);
           } else if (cell->kind == Kind::Text) {
-            if (auto d = ParseDateText(sheet.pool[cell->text])) b.SetNumber(c, *d);
+            if (auto d = ParseDateText(sheet.pool[cell->text]))
+              b.SetNumber(c, *d);
+            else
+              b.Emptied(c);
           }
           break;
         default:
-          b.SetText(c, CellTextOf(*cell, sheet, locale));
+          if (cell->kind == Kind::Text)
+            b.SetText(c, sheet.pool[cell->text]);
+          else
+            b.SetText(c, CellTextOf(*cell, sheet, locale));
       }
     }
     b.CommitRow();
   }
   result.read = true;
   result.table = b.Build();
+  result.emptied = b.EmptiedCells();
   result.message = "Importação de Excel concluída: " + std::to_string(R - 1) + " registros.";
   return result;
 }
