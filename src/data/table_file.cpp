@@ -13,6 +13,7 @@
 #include <limits>
 #include <set>
 
+#include "shell/file_io.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data {
@@ -72,7 +73,7 @@ std::string ErrnoText(int err) {
     case EISDIR: return "o destino é uma pasta";
     case ENAMETOOLONG: return "o nome do arquivo é longo demais";
     case EIO: return "erro de leitura ou gravação no disco";
-    default: return std::strerror(err);
+    default: return shell::SystemErrorText(err);
   }
 }
 
@@ -451,6 +452,8 @@ void SaveTableFile(const DataTable& table, const std::string& path) {
     if (!ec) target = real;
   }
   if (fs::is_directory(target, ec)) Fail("o destino é uma pasta");
+  // What saves killed before their rename left beside this target.
+  shell::RemoveStaleTemporaries(target.string());
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
 

@@ -144,7 +144,8 @@ TEST_F(ExchangeCommandsTest, ExportWritesThePendingEditAndReportsFailures) {
   p.ExpectMessage("Exportação para CSV concluída com sucesso!");
   const std::string bad = Path("sem/pasta.csv");
   p.ExpectSaveFile(FileDialogResult{bad, 3});
-  p.ExpectMessage("Erro ao exportar: não foi possível criar o arquivo \"" + bad + "\".");
+  p.ExpectMessage("Erro ao exportar: Não foi possível salvar o arquivo " + bad +
+                  ": Arquivo ou pasta inexistente");
   FakeWindow w(p);
   w.table = Sample();
   w.table.SetRecNo(2);

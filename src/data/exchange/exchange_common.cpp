@@ -1,6 +1,5 @@
 #include "data/exchange/exchange_common.h"
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "shell/convert.h"
+#include "shell/file_io.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data::exchange {
@@ -233,34 +233,12 @@ std::string ReadFileBytes(const std::string& path) {
   return out;
 }
 
-std::string TemporarySibling(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return path + ".tmp" + std::to_string(stamp % 1000000007) + "_" + std::to_string(++counter);
-}
-
-void ReplaceFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(fs::u8path(from), fs::u8path(to), ec);
-  if (ec) {
-    fs::remove(fs::u8path(from), ec);
-    throw DataError("não foi possível gravar o arquivo \"" + to + "\".");
-  }
-}
-
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  const std::string tmp = TemporarySibling(path);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw DataError("não foi possível criar o arquivo \"" + path + "\".");
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::error_code ec;
-    fs::remove(fs::u8path(tmp), ec);
-    throw DataError("erro de escrita no arquivo \"" + path + "\" (disco cheio?).");
+  try {
+    shell::WriteFileAtomic(path, bytes);
+  } catch (const std::runtime_error& e) {
+    throw DataError(e.what());
   }
-  ReplaceFile(tmp, path);
 }
 
 // ---- dates ----

@@ -118,13 +118,10 @@ std::string EmptiedCellsNote(const ImportResult& result);
 // Whole file as bytes (DataError with a clear reason when it cannot be read or is larger
 // than kMaxFileBytes).
 std::string ReadFileBytes(const std::string& path);
-// Writes the bytes to a temporary file beside `path` and renames it over `path`, so a
-// failed write never damages an existing file. Throws DataError.
+// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
+// `path` (a symbolic link followed, the old file's permissions kept), so a failed write never
+// damages an existing file. Throws DataError.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
-// A temporary name beside `path` for writers that need a file name of their own.
-std::string TemporarySibling(const std::string& path);
-// Renames `from` over `to` (DataError on failure; `from` is removed then).
-void ReplaceFile(const std::string& from, const std::string& to);
 
 // Dates as day numbers counted from 30 December 1899 (the fraction is the time of day),
 // the serial convention of spreadsheets for dates after 28 February 1900.

@@ -1,10 +1,13 @@
 #include "data/exchange/xlsx.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -13,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "data/exchange/zip_archive.h"
+#include "shell/file_io.h"
 #include "shell/format.h"
 #include "shell/text_utils.h"
 
@@ -23,6 +27,49 @@ namespace {
 // ---- writing ----
 
 constexpr std::size_t kMaxCellText = 32767;  // the longest text an Excel cell holds
+
+// Portuguese text of a libxlsxwriter error.
+std::string LxwText(lxw_error err) {
+  switch (err) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "memória insuficiente";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "não foi possível criar o arquivo";
+    case LXW_ERROR_CREATING_TMPFILE: return "não foi possível criar um arquivo temporário";
+    case LXW_ERROR_READING_TMPFILE: return "não foi possível ler um arquivo temporário";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return "falha ao gravar o arquivo compactado (disco cheio?)";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "texto longo demais para uma célula";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "linha ou coluna fora dos limites da planilha";
+    default: return "erro " + std::to_string(static_cast<int>(err)) + " da biblioteca de planilhas";
+  }
+}
+
+// libxlsxwriter writes its own "[ERROR]" lines to standard error; the program reports its
+// errors in Portuguese instead, so standard error is set aside while the library works.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 class Workbook {
  public:
@@ -40,8 +87,8 @@ class Workbook {
   void Close() {
     lxw_error err = workbook_close(wb_);
     wb_ = nullptr;
-    if (err != LXW_NO_ERROR) throw DataError(std::string("erro ao gravar a pasta de trabalho: ") +
-                                             lxw_strerror(err) + ".");
+    if (err != LXW_NO_ERROR)
+      throw DataError("erro ao gravar a pasta de trabalho: " + LxwText(err) + ".");
   }
 
  private:
@@ -50,7 +97,7 @@ class Workbook {
 
 void Check(lxw_error err) {
   if (err != LXW_NO_ERROR)
-    throw DataError(std::string("erro ao gravar a pasta de trabalho: ") + lxw_strerror(err) + ".");
+    throw DataError("erro ao gravar a pasta de trabalho: " + LxwText(err) + ".");
 }
 
 // ---- reading ----
@@ -227,7 +274,14 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
   if (rows + 1 > kMaxSheetRows)
     throw DataError("uma planilha do Excel comporta no máximo " +
                     std::to_string(kMaxSheetRows - 1) + " registros abaixo dos nomes.");
-  const std::string tmp = TemporarySibling(path);
+  std::string target, tmp;
+  try {
+    target = shell::SaveTarget(path);
+    tmp = shell::CreateTemporaryBeside(target);
+  } catch (const std::runtime_error& e) {
+    throw DataError(e.what());
+  }
+  QuietStandardError quiet;
   try {
     Workbook wb(tmp);
     lxw_worksheet* ws = workbook_add_worksheet(wb.get(), "Dados");
@@ -295,7 +349,11 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
     std::filesystem::remove(std::filesystem::u8path(tmp), ec);
     throw;
   }
-  ReplaceFile(tmp, path);
+  try {
+    shell::CommitTemporary(tmp, target);
+  } catch (const std::runtime_error& e) {
+    throw DataError(e.what());
+  }
 }
 
 ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
