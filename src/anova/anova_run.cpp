@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -472,8 +473,11 @@ void RunAnova(AnovaContext& ctx) {
         RefuseNonFinite(ctx, LargestDeviationRow(st));
         return;
       }
+      // Memory that runs out is no blank field: it goes to the command's own boundary.
       try {
         PrintAnovaTable(ctx, v, t);
+      } catch (const std::bad_alloc&) {
+        throw;
       } catch (const std::exception&) {
         ctx.prompter.Warning(kBlankFields);
       }
@@ -482,6 +486,8 @@ void RunAnova(AnovaContext& ctx) {
           if (st.identifica_FV[U(i)] == kErrorTerm) continue;
           try {
             ctx.testesMediasFV(ctx, v, t, i);
+          } catch (const std::bad_alloc&) {
+            throw;
           } catch (const std::exception&) {
             ctx.prompter.Warning(kBlankFields);
           }
