@@ -7,6 +7,7 @@
 #include "anova/ui/anova_windows.h"
 #include "anova/ui/contrast_dialog.h"
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "shell/app_state.h"
 #include "anova/anova_chain.h"
 #include "shell/ui/main_window.h"
@@ -15,22 +16,6 @@
 namespace tolmex::anova::ui {
 
 namespace {
-// The program's data table as the model window sees it.
-class GraphTableSource : public TableSource {
- public:
-  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  // Through the form, so the grid's columns and status bar follow at once.
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-  std::string FileName() const override { return g_.FCurrentFileName; }
-
- private:
-  data::TGraphForm& g_;
-};
-
 template <typename FormT, typename DialogT>
 void Reg(shell::ui::QtWindowHost& host) {
   host.Register(FormT::kName, [](shell::Form& f, QWidget* parent) -> QDialog* {
@@ -47,7 +32,7 @@ class AnovaProgram {
  public:
   AnovaProgram(shell::AppState& app, shell::ui::QtWindowHost& host, data::TGraphForm& graph)
       : source(graph), windows(source, app.prompter(), host), cont(app.prompter()), contPort(cont, host) {}
-  GraphTableSource source;
+  data::GraphTableSource source;
   anova::AnovaWindows windows;
   levels::TCont cont;
   levels::TContPort contPort;
