@@ -10,6 +10,11 @@
 
 namespace {
 using tolmex::data::DataTable;
+
+// Lower limits than the program's, so that a run explores inputs instead of filling memory
+// (the limits are checked the same way at any size).
+const tolmex::data::exchange::ImportLimits kLimits{2'000'000, std::uint64_t{64} << 20,
+                                                  tolmex::data::exchange::kMaxColumns};
 using tolmex::data::FieldType;
 
 bool EmptyRow(const DataTable& t, int r) {
@@ -44,7 +49,7 @@ bool SameCells(const DataTable& a, const DataTable& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolmex::data;
   try {
-    auto r = exchange::ReadCsv(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto r = exchange::ReadCsv(std::string_view(reinterpret_cast<const char*>(data), size), kLimits);
     if (r.read) {
       auto again = exchange::ReadCsv(exchange::WriteCsv(r.table));
       if (!again.read || again.table.FieldCount() != r.table.FieldCount()) __builtin_trap();

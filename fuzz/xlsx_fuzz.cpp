@@ -22,6 +22,11 @@ namespace {
 
 using tolmex::data::DataTable;
 
+// Lower limits than the program's, so that a run explores inputs instead of filling memory
+// (the limits are checked the same way at any size).
+const tolmex::data::exchange::ImportLimits kLimits{2'000'000, std::uint64_t{64} << 20,
+                                                  tolmex::data::exchange::kMaxColumns};
+
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -79,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tolmex::data::exchange;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
-    ReadXlsx(bytes, tolmex::shell::NumberLocale::Dot());
+    ReadXlsx(bytes, tolmex::shell::NumberLocale::Dot(), kLimits);
   } catch (const DataError&) {
   }
   std::vector<std::string> parts;
@@ -101,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       {"xl/sharedStrings.xml", parts[1]},
                                       {"xl/styles.xml", parts[2]},
                                       {"xl/workbook.xml", parts[3]}});
-    const auto r = ReadXlsx(pkg, tolmex::shell::NumberLocale::Comma());
+    const auto r = ReadXlsx(pkg, tolmex::shell::NumberLocale::Comma(), kLimits);
     if (r.read) CheckRoundTrip(r.table);
   } catch (const DataError&) {
   }

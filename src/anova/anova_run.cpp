@@ -466,11 +466,16 @@ void RunAnova(AnovaContext& ctx) {
     const int analyses = std::min<int>(st.Op_VarToAna[U(v)][0], kMaxTransforms) + 1;
     for (int t = 1; t <= analyses; ++t) {
       st.tem_erro = false;
-      if (!TotalsOfResponse(ctx, v, t)) continue;
+      if (!TotalsOfResponse(ctx, v, t)) {
+        if (!st.dados_recusados) continue;
+        st.aq_tab1.Unrestrict();  // sums that overflow: nothing more is computed
+        return;
+      }
       SumsOfSquares(ctx, v, t);
       ResidualLine(st);
       if (!LinesAreFinite(st)) {
         RefuseNonFinite(ctx, LargestDeviationRow(st));
+        st.aq_tab1.Unrestrict();
         return;
       }
       // Memory that runs out is no blank field: it goes to the command's own boundary.
