@@ -198,5 +198,18 @@ TEST(ImportLimits, TheNoteNamesAtMostTwentyColumns) {
   EXPECT_EQ(EmptiedCellsNote(ImportResult{}), "");
 }
 
+TEST(ImportLimits, TextsThatAreNotUtf8AreRefused) {
+  // XML whose bytes are not UTF-8 is damaged; its texts would come back changed from a save.
+  const std::string bad = "a\xff\xfe";
+  const std::string sheet = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nome</t></is></c></row>"
+                            "<row r=\"2\"><c r=\"A2\" t=\"str\"><v>" + bad + "</v></c></row>";
+  const std::string ods = OdsPackage(
+      "<table:table-row><table:table-cell><text:p>Nome</text:p></table:table-cell></table:table-row>"
+      "<table:table-row><table:table-cell><text:p>" + bad + "</text:p></table:table-cell></table:table-row>");
+  const std::string refusal = "a planilha contém texto que não é UTF-8 válido.";
+  EXPECT_EQ(RefusalOf([&] { ReadXlsx(XlsxPackage(sheet, ""), shell::NumberLocale::Dot()); }), refusal);
+  EXPECT_EQ(RefusalOf([&] { ReadOds(ods); }), refusal);
+}
+
 }  // namespace
 }  // namespace tolmex::data::exchange

@@ -274,6 +274,21 @@ TEST(XlsxDateFormats, BuiltInIdsAndCodes) {
 namespace tolmex::data::exchange {
 namespace {
 
+// Workbooks carry control characters and line ends as "_xHHHH_": read as the characters they
+// stand for, and a text that only looks like one comes back as it was.
+TEST(XlsxTexts, EscapedCharactersRoundTrip) {
+  const DataTable t = testing::MakeTable(
+      {{"Obs", FieldType::ftString, 40}},
+      {{std::string("a\rb")}, {std::string("_x0041_")}, {std::string("x_x005F_y\tz\n")},
+       {std::string("ç_xZZ")}});
+  const std::string path = (std::filesystem::temp_directory_path() / "tolmex_escapes.xlsx").string();
+  WriteXlsx(t, path);
+  const auto r = ReadXlsx(ReadFileBytes(path), shell::NumberLocale::Dot());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(r.read);
+  testing::ExpectSameCells(r.table, t);
+}
+
 // With one file descriptor to spare, the library cannot create the workbook's file: its own
 // "[ERROR]" lines stay off standard error and the failure is told in Portuguese.
 TEST(XlsxWriterErrors, StayOffStandardErrorAndArePortuguese) {

@@ -1,7 +1,6 @@
 #include "data/exchange/exchange_common.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -84,8 +83,9 @@ std::string RemoveAll(std::string_view s, char c) {
 // ---- limits ----
 
 void ThrowTooManyCells(std::int64_t limit) {
-  const std::string n = limit % 1'000'000 == 0 ? std::to_string(limit / 1'000'000) + " milhões de"
-                                                : std::to_string(limit);
+  const std::string n = limit == 1'000'000         ? "1 milhão de"
+                        : limit % 1'000'000 == 0 ? std::to_string(limit / 1'000'000) + " milhões de"
+                                                 : std::to_string(limit);
   throw DataError("Planilha grande demais para ser importada (mais de " + n + " células)");
 }
 
@@ -124,7 +124,16 @@ std::string EmptiedCellsNote(const ImportResult& result) {
 
 // ---- TableBuilder ----
 
+namespace {
+// XML and CSV text must be UTF-8: a sheet whose texts are not is damaged, and its bytes would
+// come back changed from any save.
+void CheckUtf8(std::string_view text) {
+  if (!shell::IsValidUtf8(text)) throw DataError("a planilha contém texto que não é UTF-8 válido.");
+}
+}  // namespace
+
 void TableBuilder::AddColumn(std::string name, FieldType type, int size) {
+  CheckUtf8(name);
   if (table_.FieldIndex(name) >= 0) throw DataError("Nome de campo duplicado: \"" + name + "\".");
   if (table_.FieldCount() >= std::min(kMaxColumns, limits_.columns))
     ThrowTooManyColumns(limits_.columns);
@@ -165,6 +174,7 @@ void TableBuilder::BeginRow() {
 void TableBuilder::SetNumber(int col, double v) { table_.SetFloat(row_, col, v); }
 
 void TableBuilder::SetText(int col, std::string_view v) {
+  CheckUtf8(v);
   rowText_ += v.size();
   ExpectRows(0, rowText_);
   const int size = table_.Field(col).size;

@@ -145,6 +145,65 @@ void ItemText(const pugi::xml_node& n, std::string& out) {
   }
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text of a cell as the workbook means it: "_xHHHH_" stands for the character U+HHHH (how
+// workbooks carry control characters and line ends; a literal "_x" is written "_x005F_x"), and
+// control characters that XML cannot hold are dropped, as the ODS reader does.
+std::string CellText(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '_' && i + 6 < raw.size() && raw[i + 1] == 'x' && raw[i + 6] == '_') {
+      int code = 0;
+      bool hex = true;
+      for (std::size_t k = 2; k < 6 && hex; ++k) {
+        const int d = HexDigit(raw[i + k]);
+        hex = d >= 0;
+        code = code * 16 + d;
+      }
+      if (hex && !(code >= 0xD800 && code <= 0xDFFF)) {
+        if (code < 0x80) {
+          out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+          out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+          out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+          out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        i += 6;
+        continue;
+      }
+    }
+    out.push_back(raw[i]);
+  }
+  return XmlSafeText(out);
+}
+
+// A text for the writer: a "_x" that could be read as an escape is itself escaped ("_x005F_"),
+// which the library does not do.
+std::string EscapedForSheet(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
+        HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0 && HexDigit(text[i + 4]) >= 0 &&
+        HexDigit(text[i + 5]) >= 0) {
+      out += "_x005F_";
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
 // A part named by a relationship target, relative to the folder of `base`.
 std::string ResolveTarget(const std::string& baseFolder, std::string target) {
   if (!target.empty() && target[0] == '/') return target.substr(1);
@@ -309,7 +368,7 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
     }
     for (int c = 0; c < cols; ++c)
       Check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c),
-                                   XmlSafeText(table.FieldName(c)).c_str(), bold));
+                                   EscapedForSheet(XmlSafeText(table.FieldName(c))).c_str(), bold));
     for (int r = 0; r < rows; ++r) {
       const auto xr = static_cast<lxw_row_t>(r + 1);
       for (int c = 0; c < cols; ++c) {
@@ -322,7 +381,7 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
           if (shell::Utf8Length(s) > kMaxCellText)
             throw DataError("o texto da linha " + std::to_string(r + 1) + ", coluna \"" +
                             table.FieldName(c) + "\", passa de 32767 caracteres.");
-          Check(worksheet_write_string(ws, xr, xc, s.c_str(), nullptr));
+          Check(worksheet_write_string(ws, xr, xc, EscapedForSheet(s).c_str(), nullptr));
           continue;
         }
         const double v = table.GetFloat(r, c);
@@ -413,7 +472,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
       if (!Is(si, "si")) continue;
       std::string text;
       ItemText(si, text);
-      sheet.pool.push_back(std::move(text));
+      sheet.pool.push_back(CellText(text));
     }
   }
   const std::size_t sharedCount = sheet.pool.size();
@@ -479,7 +538,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
           ItemText(is, text);
           if (text.empty()) continue;
           cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-          sheet.pool.push_back(std::move(text));
+          sheet.pool.push_back(CellText(text));
         } else {
           if (!vtext || !*vtext) continue;
           if (type == "s") {
@@ -497,7 +556,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
               cell.num = *d;
             } else {
               cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-              sheet.pool.emplace_back(vtext);
+              sheet.pool.push_back(CellText(vtext));
             }
           } else if (type == "n") {
             auto d = ParseDotNumber(shell::Trim(vtext));
@@ -511,7 +570,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
             cell.num = isDate ? FromExcelSerial(*d, date1904) : *d;
           } else {  // "str" (a formula's text), "e" (an error such as #DIV/0!)
             cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-            sheet.pool.emplace_back(vtext);
+            sheet.pool.push_back(CellText(vtext));
           }
         }
         if (sheet.pool.size() > UINT32_MAX / 2) throw DataError("a planilha tem textos demais.");
