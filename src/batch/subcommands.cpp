@@ -2,6 +2,11 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/bootstrap_command.h"
+#include "batch/plan_command.h"
+#include "batch/descriptive_command.h"
+#include "batch/shapiro_command.h"
+#include "batch/kernel_command.h"
 
 namespace tolmex::batch {
 
@@ -9,6 +14,12 @@ const std::vector<Subcommand>& Subcommands() {
   // One line per procedure; keep the order of the main menu.
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
+      {"plano", "planos experimentais: DIC, DBC e látices", &PlanHelpText, &RunPlanCommand},
+      {"descritivas", "estatísticas descritivas", &DescriptiveHelpText, &RunDescriptiveCommand},
+      {"shapiro-wilk", "teste de normalidade de Shapiro-Wilk", &ShapiroWilkHelpText,
+       &RunShapiroWilkCommand},
+      {"kernel", "estimativa kernel de densidades", &KernelHelpText, &RunKernelCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }
