@@ -1,14 +1,17 @@
 // Fuzz target of the batch runner's option parser: the input is a command line, one
 // argument per line. Any arguments either parse into options whose parts hold what the
-// syntax allows, or are refused with BatchRefusal; nothing else may escape.
+// syntax allows, or are refused with BatchRefusal; nothing else may escape. Arguments refused
+// by the parser make the whole runner exit with status 2 and write no report.
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/batch_cli.h"
 #include "batch/batch_options.h"
+#include "batch/batch_run.h"
 #include "batch/descriptive_command.h"
 
 using namespace tolmex::batch;
@@ -41,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(s.code >= 0 && s.code <= 8 && !s.fv.empty());
         Check((s.code == 6) == !s.contrasts.empty());
         Check((s.code == 7) == !s.terms.empty());
+        if (s.alpha) {
+          const auto level = ParseDotDecimal(*s.alpha);
+          Check(level && *level > 0 && *level < (s.code == 5 ? 1.0 : 0.5));
+        }
         for (const auto& c : s.contrasts) Check(c.size() >= 2);
       }
       for (const TransformSpec& t : o.transformacoes) {
@@ -49,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   } catch (const BatchRefusal&) {
+    std::ostringstream out, err;
+    Check(Main(args, out, err) == kExitRefused && out.str().empty() && !err.str().empty());
   }
   try {
     const DescritivasOptions d = ParseDescritivasOptions(args);

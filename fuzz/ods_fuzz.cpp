@@ -13,6 +13,11 @@
 namespace {
 using tolmex::data::DataTable;
 
+// Lower limits than the program's, so that a run explores inputs instead of filling memory
+// (the limits are checked the same way at any size).
+const tolmex::data::exchange::ImportLimits kLimits{2'000'000, std::uint64_t{64} << 20,
+                                                  tolmex::data::exchange::kMaxColumns};
+
 bool EmptyRow(const DataTable& t, int r) {
   for (int c = 0; c < t.FieldCount(); ++c)
     if (!t.IsNull(r, c)) return false;
@@ -61,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tolmex::data;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
-    exchange::ReadOds(bytes);
+    exchange::ReadOds(bytes, kLimits);
   } catch (const DataError&) {
   }
   try {
-    auto r = exchange::ReadOdsContent(bytes);
+    auto r = exchange::ReadOdsContent(bytes, kLimits);
     if (r.read) {
       auto again = exchange::ReadOds(exchange::WriteOds(r.table));
       if (!again.read) __builtin_trap();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -25,6 +26,24 @@ std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
 const std::string kRule(80, '-');
 constexpr const char* kBlankFields = "Arquivo com prováveis campos em branco!";
+
+// A cell that is not a finite number, or sums that overflow, would give a table of "Nan" and
+// "+Inf" with a significant F: the analysis stops instead.
+void RefuseNonFinite(AnovaContext& ctx, int row) {
+  AnovaState& st = ctx.state;
+  st.tem_erro = true;
+  st.dados_recusados = true;
+  ctx.prompter.Warning("A variável resposta contém valores não finitos (linha " +
+                       std::to_string(row) + ")");
+}
+
+// Row (1-based) of the first numeric cell of `col` that is not a finite number, 0 when all are.
+int FirstNonFiniteRow(const ScratchTable& tab, int col) {
+  if (tab.IsText(col)) return 0;
+  for (int r = 0; r < tab.RowCount(); ++r)
+    if (!std::isfinite(tab.NumberByRow(r, col))) return r + 1;
+  return 0;
+}
 
 // The centre subtracted from every response value before the sums: the sums of squares
 // are differences of large sums, and centring keeps their digits.
@@ -235,7 +254,18 @@ bool TotalsOfResponse(AnovaContext& ctx, int v, int t) {
     ++n;
     mean += (*y - mean) / n;
   }
-  // Centred sums.
+  // Centred sums; when they overflow, the row where they stop being finite is named.
+  auto firstOverflow = [&](double centre) {
+    double s = 0.0, q = 0.0;
+    for (int r = 0; r < rows; ++r)
+      if (include[U(r)]) {
+        const double d = st.Y[U(r)] - centre;
+        s += d;
+        q += d * d;
+        if (!(std::isfinite(s) && std::isfinite(q))) return r + 1;
+      }
+    return 0;
+  };
   double S = 0.0, Q = 0.0;
   for (int r = 0; r < rows; ++r)
     if (include[U(r)]) {
@@ -243,6 +273,17 @@ bool TotalsOfResponse(AnovaContext& ctx, int v, int t) {
       S += d;
       Q += d * d;
     }
+  if (!(std::isfinite(mean) && std::isfinite(S) && std::isfinite(Q))) {
+    double centre = mean;
+    if (!std::isfinite(centre)) {  // the running mean overflowed: the mean of y / n does not
+      centre = 0.0;
+      for (int r = 0; r < rows; ++r)
+        if (include[U(r)]) centre += st.Y[U(r)] / n;
+    }
+    const int row = firstOverflow(centre);
+    RefuseNonFinite(ctx, row > 0 ? row : 1);
+    return false;
+  }
   st.med = mean;
   st.n_obsg = n;
   st.excluidas = rows - n;
@@ -364,6 +405,28 @@ void PrintAnovaTable(AnovaContext& ctx, int v, int t) {
 
 // ------------------------------------------------------------------------ run
 
+namespace {
+
+bool LinesAreFinite(const AnovaState& st) {
+  for (int i = 1; i <= st.nfv && i <= kMaxFV; ++i)
+    if (!std::isfinite(st.Tabela_ANAVA[U(i)].sq)) return false;
+  return std::isfinite(st.Total.sq);
+}
+
+// Row (1-based) of the value farthest from the mean in the analysis now running.
+int LargestDeviationRow(const AnovaState& st) {
+  const auto& order = st.aq_tab1.Order();
+  int row = 0;
+  double big = -1;
+  for (std::int32_t r : order) {
+    const double d = std::fabs(st.Y[U(r)] - st.med);
+    if (!(d <= big)) big = d, row = r + 1;
+  }
+  return row;
+}
+
+}  // namespace
+
 void RunAnova(AnovaContext& ctx) {
   AnovaState& st = ctx.state;
   // The kinds, as the options dialog classifies them.
@@ -384,16 +447,44 @@ void RunAnova(AnovaContext& ctx) {
       ctx.prompter.Warning("Fontes de variação com digitação errada, \rou faltando * ou parenteses!");
       return;
     }
+  // Responses and numeric factors hold finite numbers, or nothing is computed.
+  st.dados_recusados = false;
+  {
+    std::vector<int> columns;
+    for (int v = 1; v <= st.nva && v <= static_cast<int>(st.responses.size()); ++v)
+      columns.push_back(ResponseColumn(st, v));
+    for (int i = 1; i < nfv; ++i)
+      for (const auto& name : TermFactors(WithoutErro(Linha(st, i)))) columns.push_back(ColumnOf(st, name));
+    for (int col : columns) {
+      if (col < 0 || col >= st.aq_tab1.ColumnCount()) continue;
+      if (const int row = FirstNonFiniteRow(st.aq_tab1, col)) {
+        RefuseNonFinite(ctx, row);
+        return;
+      }
+    }
+  }
   for (int v = 1; v <= st.nva && v <= static_cast<int>(st.responses.size()); ++v) {
     const int analyses = std::min<int>(st.Op_VarToAna[U(v)][0], kMaxTransforms) + 1;
     for (int t = 1; t <= analyses; ++t) {
       st.tem_erro = false;
       st.pub.Clear();
-      if (!TotalsOfResponse(ctx, v, t)) continue;
+      if (!TotalsOfResponse(ctx, v, t)) {
+        if (!st.dados_recusados) continue;
+        st.aq_tab1.Unrestrict();  // sums that overflow: nothing more is computed
+        return;
+      }
       SumsOfSquares(ctx, v, t);
       ResidualLine(st);
+      if (!LinesAreFinite(st)) {
+        RefuseNonFinite(ctx, LargestDeviationRow(st));
+        st.aq_tab1.Unrestrict();
+        return;
+      }
+      // Memory that runs out is no blank field: it goes to the command's own boundary.
       try {
         PrintAnovaTable(ctx, v, t);
+      } catch (const std::bad_alloc&) {
+        throw;
       } catch (const std::exception&) {
         ctx.prompter.Warning(kBlankFields);
       }
@@ -402,6 +493,8 @@ void RunAnova(AnovaContext& ctx) {
           if (st.identifica_FV[U(i)] == kErrorTerm) continue;
           try {
             ctx.testesMediasFV(ctx, v, t, i);
+          } catch (const std::bad_alloc&) {
+            throw;
           } catch (const std::exception&) {
             ctx.prompter.Warning(kBlankFields);
           }

@@ -71,6 +71,9 @@ struct AnovaState {
   bool erro = false;           // a check of the model failed
   bool tem_erro = false;       // abort flag of the run
   bool press_fim = false;      // the model was closed with "Fim"
+  // The data were refused before any table (a cell or a sum that is not a finite number): no
+  // analysis of this run is trustworthy.
+  bool dados_recusados = false;
   std::vector<std::string> LB_Anova;           // model lines as typed, "Fim" last
   std::vector<std::string> ListBox_Variaveis;  // columns of the table opened in the window
 

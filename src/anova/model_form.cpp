@@ -85,35 +85,8 @@ void TForm_modelo::Limpar() {
 
 void TForm_modelo::Fim() {
   if (st_.press_fim) return;
-  // 1. Structure.
-  if (st_.nfv <= 0) {
-    prompter_.Warning("Erro: Arquivo não tem FV's' definidas!");
-    st_.tem_erro = true;
-  }
-  for (const std::string& line : st_.LB_Anova) {
-    const bool open = line.find('(') != std::string::npos;
-    const bool close = line.find(')') != std::string::npos;
-    if (open != close) {
-      prompter_.Warning("Erro: Faltando parênteses em, \r" + line + "!");
-      st_.tem_erro = true;
-    }
-    if (line.find("**") != std::string::npos) {
-      prompter_.Warning("Erro: duplo * em, \r" + line + "!");
-      st_.tem_erro = true;
-    }
-  }
-  // 2. Duplicates, only when the structure is sound.
-  if (!st_.tem_erro) {
-    const auto& l = st_.LB_Anova;
-    bool found = false;
-    for (std::size_t i = 0; i < l.size() && !found; ++i)
-      for (std::size_t j = i + 1; j < l.size() && !found; ++j)
-        if (l[i] == l[j]) {
-          prompter_.Warning("Erro: Fontes de variação duplicadas em, \r" + l[i] + "\r" + l[j] + "!");
-          st_.tem_erro = true;
-          found = true;
-        }
-  }
+  // 1, 2. Structure, then the sources compared by their factors.
+  if (!CheckModelLines(st_.LB_Anova, prompter_)) st_.tem_erro = true;
   // 3. The table should be open.
   if (!source_.Table().Active()) prompter_.Warning("Cuidado arquivo esta desativado!!");
   // 4. Close?
@@ -149,6 +122,35 @@ bool TForm_modelo::CloseQuery() {
   const char* q = st_.nfv > 0 ? "Abandonar a análise?" : "Abandonar?";
   if (prompter_.AskOkCancel(q) == shell::Answer::Ok) st_.tem_erro = true;
   return st_.tem_erro;
+}
+
+std::vector<std::string> ModelLineFaults(const std::vector<std::string>& lines) {
+  std::vector<std::string> faults;
+  // 1. Structure.
+  if (lines.empty()) faults.push_back("Erro: Arquivo não tem FV's' definidas!");
+  for (const std::string& line : lines) {
+    const bool open = line.find('(') != std::string::npos;
+    const bool close = line.find(')') != std::string::npos;
+    if (open != close) faults.push_back("Erro: Faltando parênteses em, \r" + line + "!");
+    if (line.find("**") != std::string::npos) faults.push_back("Erro: duplo * em, \r" + line + "!");
+  }
+  // 2. Sources compared by their factors, only when the structure is sound: a factor twice
+  // in one line, then two lines that would count the same sums of squares.
+  if (faults.empty())
+    for (const std::string& line : lines)
+      if (HasRepeatedFactor(line)) faults.push_back("Erro: fator repetido na fonte de variação " + line);
+  if (faults.empty())
+    if (const auto pair = OverlappingSources(lines))
+      faults.push_back("Erro: Fontes de variação duplicadas em, \r" +
+                       lines[static_cast<std::size_t>(pair->first)] + "\r" +
+                       lines[static_cast<std::size_t>(pair->second)] + "!");
+  return faults;
+}
+
+bool CheckModelLines(const std::vector<std::string>& lines, shell::Prompter& prompter) {
+  const std::vector<std::string> faults = ModelLineFaults(lines);
+  for (const std::string& f : faults) prompter.Warning(f);
+  return faults.empty();
 }
 
 bool CheckModelNames(AnovaState& st, shell::Prompter& prompter) {

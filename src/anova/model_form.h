@@ -69,6 +69,13 @@ class TForm_modelo : public ClosableForm {
   std::string hint_ = kHintLeft;
 };
 
+// The checks of "Fim" on the model lines: structure (no line, unbalanced parentheses, "**"),
+// then the sources compared by their factors (a factor twice in a line, two lines sharing
+// sums of squares). ModelLineFaults gives the warnings; CheckModelLines shows them and is false
+// when there was one.
+std::vector<std::string> ModelLineFaults(const std::vector<std::string>& lines);
+bool CheckModelLines(const std::vector<std::string>& lines, shell::Prompter& prompter);
+
 // The name check run before any table is read: every name of every line but the closing
 // one must be a column of the model window's list. Shows the message and sets tem_erro
 // when it fails; also refuses terms of more than 12 factors.

@@ -1,6 +1,7 @@
 #include "anova/model_language.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tolmex::anova {
 
@@ -92,6 +93,79 @@ NestedParts SplitNested(std::string_view line) {
     return std::find(parts.nesting.begin(), parts.nesting.end(), n) != parts.nesting.end();
   });
   return parts;
+}
+
+namespace {
+
+// The names of a line with, for each, whether it stands inside parentheses (a nesting name).
+std::vector<std::pair<std::string, bool>> PlacedNames(std::string_view line) {
+  const std::string s = WithoutErro(line);
+  std::vector<std::pair<std::string, bool>> out;
+  if (ComputationKind(s) != kNested) {
+    for (auto& n : LineNames(s)) out.emplace_back(std::move(n), false);
+    return out;
+  }
+  int depth = 0;
+  std::string name;
+  auto flush = [&] {
+    if (!name.empty()) out.emplace_back(std::move(name), depth > 0);
+    name.clear();
+  };
+  for (char ch : s) {
+    if (ch == '(' || ch == ')' || ch == '*') {
+      flush();
+      if (ch == '(') ++depth;
+      if (ch == ')' && depth > 0) --depth;
+    } else {
+      name += ch;
+    }
+  }
+  flush();
+  return out;
+}
+
+}  // namespace
+
+bool HasRepeatedFactor(std::string_view line) {
+  const auto names = PlacedNames(line);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = i + 1; j < names.size(); ++j)
+      if (names[i].first == names[j].first) return true;
+  return false;
+}
+
+std::optional<std::pair<int, int>> OverlappingSources(const std::vector<std::string>& lines) {
+  // A line's sum of squares is a sum of "pure" effects, each a set of factors: a main effect
+  // or an interaction is the one set of all its factors; a nested source O(P) is every set made
+  // of all of O and any part of P (B(A) = B + A*B). Two lines overlap when they share a set.
+  std::map<std::string, int> ids;
+  std::map<std::vector<int>, int> owner;
+  constexpr std::size_t kMaxNesting = 16;  // longer lines are refused later (12 factors)
+  for (int j = 0; j < static_cast<int>(lines.size()); ++j) {
+    std::vector<int> outer, nesting;
+    for (const auto& [name, inside] : PlacedNames(lines[static_cast<std::size_t>(j)])) {
+      const int id = ids.try_emplace(name, static_cast<int>(ids.size())).first->second;
+      (inside ? nesting : outer).push_back(id);
+    }
+    // A name both nested and nesting counts as nesting; repeats count once.
+    std::sort(nesting.begin(), nesting.end());
+    nesting.erase(std::unique(nesting.begin(), nesting.end()), nesting.end());
+    std::erase_if(outer, [&](int id) { return std::binary_search(nesting.begin(), nesting.end(), id); });
+    std::sort(outer.begin(), outer.end());
+    outer.erase(std::unique(outer.begin(), outer.end()), outer.end());
+    if (nesting.size() > kMaxNesting) continue;
+    if (outer.empty()) continue;  // "(A)" nests nothing: its sum of squares is 0
+    const std::size_t subsets = std::size_t{1} << nesting.size();
+    for (std::size_t m = 0; m < subsets; ++m) {
+      std::vector<int> set = outer;
+      for (std::size_t b = 0; b < nesting.size(); ++b)
+        if (m >> b & 1) set.push_back(nesting[b]);
+      std::sort(set.begin(), set.end());
+      const auto [it, fresh] = owner.try_emplace(std::move(set), j);
+      if (!fresh && it->second != j) return std::make_pair(it->second, j);
+    }
+  }
+  return std::nullopt;
 }
 
 int ColumnOf(const AnovaState& st, std::string_view name) {

@@ -4,7 +4,9 @@
 // nested names before "(" and the nesting names inside ("B(A)", "C*D(A*B)"); a line
 // containing "erro=" is an error term ("erro=Bloco*A"); "Fim" closes the model and stands
 // for the residual.
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,17 @@ struct NestedParts {
   std::vector<std::string> nesting;
 };
 NestedParts SplitNested(std::string_view line);
+
+// A factor written twice in one line ("A*A", "B(A*A)", "A(A)"): its sums of squares would be
+// those of another source under this one's name.
+bool HasRepeatedFactor(std::string_view line);
+
+// The first pair of lines (0-based, i < j) whose sums of squares share a part: the same
+// source written twice in any order ("Trat*Rep" and "Rep*Trat"), the same source as a source
+// and as an error term, or a source repeated inside a nested one ("B" and "B(A)", which holds
+// B and A*B). Sources are compared by their factors, never by their texts. nullopt when the
+// sources are apart.
+std::optional<std::pair<int, int>> OverlappingSources(const std::vector<std::string>& lines);
 
 // Position (0-based) of a name in the model window's column list, or -1.
 int ColumnOf(const AnovaState& st, std::string_view name);

@@ -254,7 +254,11 @@ void TForm_Variaveis::ClickColumn(int index) {
     return;
   }
   if (!data::IsNumeric(table_.DataType(index))) {
-    prompter_.Warning("Esta variável não é numérica, e \rnão pode ser analisada!");
+    // An imported column empty in every row is typed as text: what it lacks is values.
+    bool empty = table_.Active();
+    for (int r = 0; empty && r < table_.RecordCount(); ++r) empty = table_.IsNull(r, index);
+    prompter_.Warning(empty ? "Esta variável não tem valores"
+                            : "Esta variável não é numérica, e \rnão pode ser analisada!");
     return;
   }
   ++st_.nva;

@@ -1,6 +1,7 @@
 #include "batch/batch_common.h"
 
 #include <charconv>
+#include <ostream>
 
 #include "data/exchange/csv.h"
 #include "data/exchange/exchange_common.h"
@@ -8,6 +9,7 @@
 #include "data/exchange/xlsx.h"
 #include "data/table_file.h"
 #include "shell/file_io.h"
+#include "shell/number_locale.h"
 #include "shell/report.h"
 #include "shell/report_form.h"
 #include "shell/text_utils.h"
@@ -28,22 +30,33 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
-data::DataTable ReadInputTable(const std::string& path) {
+data::DataTable ReadInputTable(const std::string& path, int maxColumns,
+                               const std::string& tooWide, std::ostream* notes) {
   const std::string ext = LowerExtension(path);
+  data::exchange::ImportLimits limits;
+  if (maxColumns > 0) limits.columns = maxColumns;
   try {
     if (ext == ".fdt") {
       data::DataTable table;
-      data::LoadTableFile(path, table);
+      data::LoadTableFile(path, table, maxColumns);
       return table;
     }
     if (ext == ".csv" || ext == ".ods" || ext == ".xlsx") {
       const std::string bytes = data::exchange::ReadFileBytes(path);
-      data::exchange::ImportResult r = ext == ".csv"   ? data::exchange::ReadCsv(bytes)
-                                       : ext == ".ods" ? data::exchange::ReadOds(bytes)
-                                                       : data::exchange::ReadXlsx(bytes);
+      data::exchange::ImportResult r =
+          ext == ".csv"   ? data::exchange::ReadCsv(bytes, limits)
+          : ext == ".ods" ? data::exchange::ReadOds(bytes, limits)
+                          : data::exchange::ReadXlsx(bytes, shell::CurrentNumberLocale(), limits);
       if (!r.read) throw BatchRefusal("--tabela \"" + path + "\": o arquivo não tem dados");
+      if (notes && !r.emptied.empty())
+        *notes << "tolmex-batch: " << data::exchange::EmptiedCellsNote(r) << '\n';
       return std::move(r.table);
     }
+  } catch (const data::TooManyColumnsError&) {
+    std::string message = tooWide;
+    for (char& c : message)
+      if (c == '\r') c = '\n';
+    throw BatchRefusal("--tabela \"" + path + "\": " + message);
   } catch (const data::DataError& e) {
     throw BatchRefusal("--tabela \"" + path + "\": " + e.what());
   }

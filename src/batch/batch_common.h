@@ -22,7 +22,10 @@ namespace tolmex::batch {
 
 // The table named by --tabela: a table file (.fdt) or a spreadsheet read with the import
 // rules (.csv, .ods, .xlsx); nothing is saved. Throws BatchRefusal when it cannot be read.
-data::DataTable ReadInputTable(const std::string& path);
+// With `maxColumns` a wider table is refused with `tooWide` before its rows are read. The
+// note on cells left empty by the import goes to `notes`.
+data::DataTable ReadInputTable(const std::string& path, int maxColumns = 0,
+                               const std::string& tooWide = {}, std::ostream* notes = nullptr);
 
 // The data table of a run: the table read from --tabela, opened by the window's "Abrir
 // arquivo" (or its like); its file name is the path as given.

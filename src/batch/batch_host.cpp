@@ -5,9 +5,11 @@
 #include <set>
 
 #include "anova/levels/contrast_form.h"
+#include "anova/model_form.h"
 #include "anova/model_language.h"
 #include "anova/setup_forms.h"
 #include "shell/number_locale.h"
+#include "shell/text_utils.h"
 
 namespace tolmex::batch {
 
@@ -17,11 +19,15 @@ namespace {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// At most 20 names, each cut at 60 characters: a table of any header gives a short message.
 std::string JoinNames(const std::vector<std::string>& names) {
+  constexpr std::size_t kMaxNames = 20, kMaxName = 60;
   std::string r;
-  for (const auto& n : names) {
-    if (!r.empty()) r += ", ";
-    r += n;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i == kMaxNames) return r + ", …";
+    if (i) r += ", ";
+    const std::string& n = names[i];
+    r += shell::Utf8Length(n) > kMaxName ? shell::Utf8Left(n, kMaxName) + "…" : n;
   }
   return r;
 }
@@ -166,13 +172,7 @@ void BatchWindowHost::Modelo(anova::TForm_modelo& f) {
 // the model (the computation's own check), and every option against its source.
 void BatchWindowHost::CheckAgainstModel(const std::vector<std::string>& lines) {
   // The model window refused the structure: its messages are out, the chain stops.
-  for (const auto& l : lines) {
-    const bool open = l.find('(') != std::string::npos, close = l.find(')') != std::string::npos;
-    if (open != close || l.find("**") != std::string::npos) return;
-  }
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    for (std::size_t j = i + 1; j < lines.size(); ++j)
-      if (lines[i] == lines[j]) return;
+  if (!anova::ModelLineFaults(lines).empty()) return;
 
   // The copy into the scratch table refuses wide tables; said before anything runs.
   if (table_.FieldCount() > anova::kMaxScratchColumns) {

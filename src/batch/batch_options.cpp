@@ -192,6 +192,16 @@ OptionSpec ParseOptionSpec(std::string_view text) {
     }
   }
 
+  if (spec.alpha) {
+    // The level goes unchecked in the dialog, and the tests quietly put 0.05 in place of one
+    // out of their range: a level that would not be used as written is refused here.
+    const double top = spec.code == 5 ? 1.0 : 0.5;  // Scott-Knott takes levels up to 1
+    const auto level = ParseDotDecimal(*spec.alpha);
+    if (!level || !(*level > 0 && *level < top))
+      throw BatchRefusal(where + "nível de significância errado! " + Quoted(*spec.alpha) +
+                         " não é um número maior que 0 e menor que " + (top == 1.0 ? "1" : "0.5") +
+                         ", com \".\" como separador decimal");
+  }
   if (spec.code == 6 && !haveCoef)
     throw BatchRefusal(where + "contrastes pede os coeficientes em coef=");
   if (spec.code != 6 && haveCoef) throw BatchRefusal(where + "coef= só vale com contrastes");

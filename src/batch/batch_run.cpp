@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "anova/anova_chain.h"
+#include "anova/scratch_table.h"
 #include "batch/batch_cli.h"
 #include "batch/batch_common.h"
 #include "batch/batch_host.h"
@@ -18,7 +19,9 @@
 namespace tolmex::batch {
 
 int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
-  data::DataTable table = ReadInputTable(o.tabela);
+  // The analysis takes at most 60 columns: a wider table is refused before its rows are read.
+  data::DataTable table = ReadInputTable(o.tabela, anova::kMaxScratchColumns,
+                                         anova::ScratchTable::kTooManyColumnsMessage, &err);
   if (o.semente) shell::GlobalRandom().Seed(*o.semente);
 
   BatchPrompter prompter(err);
@@ -39,6 +42,11 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   }
   if (!host.SetupDone()) {
     // The chain stopped in a window: the window's messages said why.
+    err << "tolmex-batch: análise não executada (entrada recusada)\n";
+    return kExitRefused;
+  }
+  if (windows->state.dados_recusados) {
+    // A cell or a sum that is not a finite number: refused input, no report.
     err << "tolmex-batch: análise não executada (entrada recusada)\n";
     return kExitRefused;
   }

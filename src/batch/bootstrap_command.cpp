@@ -167,7 +167,7 @@ int RunBootstrapCommand(const std::vector<std::string>& args, std::ostream& out,
       out << BootstrapHelpText();
       return kExitOk;
     }
-    FonteBatch fonte(ReadInputTable(o.tabela), o.tabela);
+    FonteBatch fonte(ReadInputTable(o.tabela, 0, {}, &err), o.tabela);
     std::uint64_t semente = 0;
     if (o.semente) {
       semente = *o.semente;

@@ -246,7 +246,7 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     }
     const DescritivasOptions o = ParseDescritivasOptions(args);
     data::DataTable table;
-    if (!o.valores) table = ReadInputTable(o.tabela);
+    if (!o.valores) table = ReadInputTable(o.tabela, 0, {}, &err);
     BatchPrompter prompter(err);
     Host host(o, prompter);
     Source source(std::move(table));

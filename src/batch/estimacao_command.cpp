@@ -87,7 +87,7 @@ int RunTable(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
       throw BatchRefusal("--" + name + " não se aplica com --tabela");
   if (!a.Has("variavel")) throw BatchRefusal("falta --variavel (as colunas a analisar)");
   if (a.Has("saida")) OutputKindOf(a.Get("saida"));
-  data::DataTable loaded = ReadInputTable(a.Get("tabela"));
+  data::DataTable loaded = ReadInputTable(a.Get("tabela"), 0, {}, &err);
   const auto column = [&](const std::string& name) {
     const int c = loaded.FieldIndex(name);
     if (c < 0) throw BatchRefusal("a tabela não tem a coluna \"" + name + "\"");

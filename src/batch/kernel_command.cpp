@@ -142,7 +142,7 @@ int RunKernelCommand(const std::vector<std::string>& args, std::ostream& out,
       return kExitOk;
     }
     const KernelOptions o = Read(a);
-    BatchTableSource source(ReadInputTable(o.tabela), o.tabela);
+    BatchTableSource source(ReadInputTable(o.tabela, 0, {}, &err), o.tabela);
     BatchPrompter prompter(err);
     shell::Report mainReport;
     prompter.SetQuestionHandler([&](const std::string& q) -> std::optional<shell::Answer> {

@@ -169,7 +169,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return kExitOk;
     }
     if (o.blocos) Blocos(*o.blocos);  // refuses a bad list before the table is read
-    Source source(ReadInputTable(o.tabela));
+    Source source(ReadInputTable(o.tabela, 0, {}, &err));
     BatchPrompter prompter(err);
     Host host(o, selecao);
     shell::Report mainReport;

@@ -31,6 +31,12 @@ class DataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file with more columns than its reader was asked to take (refused before its rows).
+class TooManyColumnsError : public DataError {
+ public:
+  using DataError::DataError;
+};
+
 // A cell value: empty, a number or a text.
 using CellValue = std::variant<std::monostate, double, std::string>;
 

@@ -13,6 +13,7 @@
 #include <limits>
 #include <set>
 
+#include "shell/file_io.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data {
@@ -72,7 +73,7 @@ std::string ErrnoText(int err) {
     case EISDIR: return "o destino é uma pasta";
     case ENAMETOOLONG: return "o nome do arquivo é longo demais";
     case EIO: return "erro de leitura ou gravação no disco";
-    default: return std::strerror(err);
+    default: return shell::SystemErrorText(err);
   }
 }
 
@@ -191,7 +192,7 @@ std::vector<std::string> StoredColumnNames(const std::vector<FieldDef>& defs) {
 
 // ---------------------------------------------------------------- load
 
-void LoadTableFile(const std::string& path, DataTable& table) {
+void LoadTableFile(const std::string& path, DataTable& table, int maxColumns) {
   table.ClearFields();
   try {
     std::error_code ec;
@@ -276,6 +277,8 @@ void LoadTableFile(const std::string& path, DataTable& table) {
       if (rc != SQLITE_DONE) Fail(SqliteText(db.get(), rc));
     }
     if (defs.empty()) Fail("o arquivo não tem campos");
+    if (maxColumns > 0 && static_cast<int>(defs.size()) > maxColumns)
+      throw TooManyColumnsError("a tabela tem mais de " + std::to_string(maxColumns) + " colunas");
 
     // Rows.
     sqlite3_int64 count = 0;
@@ -449,6 +452,8 @@ void SaveTableFile(const DataTable& table, const std::string& path) {
     if (!ec) target = real;
   }
   if (fs::is_directory(target, ec)) Fail("o destino é uma pasta");
+  // What saves killed before their rename left beside this target.
+  shell::RemoveStaleTemporaries(target.string());
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
 

@@ -15,8 +15,9 @@ inline constexpr int kTableFileApplicationId = 0x544F4C4D;
 
 // Reads a table file into `table` (closed first; left closed when the file is refused).
 // Throws DataError with a Portuguese reason when the file is missing, is not a Tolmex
-// table, is damaged, or was written by a newer version.
-void LoadTableFile(const std::string& path, DataTable& table);
+// table, is damaged, or was written by a newer version. With `maxColumns` > 0 a table of more
+// columns is refused with TooManyColumnsError once its list of fields is read, before its rows.
+void LoadTableFile(const std::string& path, DataTable& table, int maxColumns = 0);
 
 // Writes an open table to `path` atomically: the data go to a temporary file in the same
 // folder, which then replaces the target. On failure the previous file is left intact and

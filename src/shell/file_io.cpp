@@ -12,15 +12,66 @@
 
 namespace tolmex::shell {
 
+namespace fs = std::filesystem;
+
+std::string SystemErrorText(int err) {
+  switch (err) {
+    case ENOSPC: return "Não há espaço no dispositivo";
+    case EDQUOT: return "Cota de disco excedida";
+    case EROFS: return "Sistema de arquivos somente leitura";
+    case EACCES:
+    case EPERM: return "Permissão negada";
+    case ENOENT: return "Arquivo ou pasta inexistente";
+    case ENOTDIR: return "Um componente do caminho não é uma pasta";
+    case EISDIR: return "É uma pasta";
+    case ENAMETOOLONG: return "Nome de arquivo longo demais";
+    case EIO: return "Erro de entrada e saída no dispositivo";
+    case EEXIST: return "O arquivo já existe";
+    case EMFILE:
+    case ENFILE: return "Arquivos abertos demais";
+    case ENOMEM: return "Memória insuficiente";
+    case EFBIG: return "Arquivo grande demais";
+    case ELOOP: return "Ligações simbólicas em excesso";
+    case EXDEV: return "O destino está em outro dispositivo";
+    case EBUSY: return "Dispositivo ou recurso ocupado";
+    case ETXTBSY: return "Arquivo em uso";
+    case EINTR: return "Operação interrompida";
+    case EINVAL: return "Argumento inválido";
+    default: return "Erro do sistema " + std::to_string(err);
+  }
+}
+
 namespace {
-std::string ErrnoText(int err) { return std::strerror(err); }
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what, int err) {
+  throw std::runtime_error("Não foi possível salvar o arquivo " + path + ": " + what +
+                           (err ? SystemErrorText(err) : std::string()));
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& base) {
+  // "." + base + "." + six characters of mkstemp's alphabet.
+  if (name.size() != base.size() + 8 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+      name[base.size() + 1] != '.')
+    return false;
+  for (std::size_t i = base.size() + 2; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    throw std::runtime_error("Não foi possível abrir o arquivo " + path + ": " + ErrnoText(err));
+    throw std::runtime_error("Não foi possível abrir o arquivo " + path + ": " +
+                             SystemErrorText(err));
   }
   struct stat sb {};
   if (::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode)) {
@@ -35,7 +86,7 @@ std::string ReadWholeFile(const std::string& path) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      throw std::runtime_error("Erro ao ler o arquivo " + path + ": " + ErrnoText(err));
+      throw std::runtime_error("Erro ao ler o arquivo " + path + ": " + SystemErrorText(err));
     }
     if (n == 0) break;
     data.append(buf, static_cast<std::size_t>(n));
@@ -44,33 +95,88 @@ std::string ReadWholeFile(const std::string& path) {
   return data;
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view data) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+std::string SaveTarget(const std::string& path) {
+  std::error_code ec;
+  const fs::path p(path);
+  if (fs::is_symlink(p, ec)) {
+    // The link's target, even when it does not exist yet (a dangling link is filled).
+    fs::path to = fs::read_symlink(p, ec);
+    if (!ec) {
+      if (to.is_relative()) to = FolderOf(p) / to;
+      const fs::path real = fs::weakly_canonical(to, ec);
+      if (!ec) return real.string();
+    }
+  }
+  return path;
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  const fs::path t(target);
+  const std::string base = t.filename().string();
+  if (base.empty()) return;
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(t), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code st;
+    if (IsTemporaryName(name, base) && it->is_regular_file(st) && !it->is_symlink(st))
+      fs::remove(it->path(), st);
+  }
+}
+
+std::string CreateTemporaryBeside(const std::string& target) {
+  const fs::path t(target);
+  std::error_code ec;
+  if (fs::is_directory(t, ec)) Fail(target, "é uma pasta", 0);
+  RemoveStaleTemporaries(target);
+  std::string tmpl = (FolderOf(t) / ("." + t.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
-  auto fail = [&](const std::string& what, int err) {
-    throw std::runtime_error("Não foi possível salvar o arquivo " + path + ": " + what +
-                             (err ? ErrnoText(err) : std::string()));
+  if (fd < 0) Fail(target, "", errno);
+  ::close(fd);
+  return tmpl;
+}
+
+void CommitTemporary(const std::string& tmp, const std::string& target) {
+  auto fail = [&](int err) {
+    ::unlink(tmp.c_str());
+    Fail(target, "", err);
   };
-  if (fd < 0) fail("", errno);
   // Keep the permissions of the file being replaced; new files get the usual 0666 & ~umask.
   mode_t mode = 0;
   struct stat sb {};
-  if (::stat(path.c_str(), &sb) == 0) {
-    if (S_ISDIR(sb.st_mode)) {
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      fail("é uma pasta", 0);
-    }
+  if (::stat(target.c_str(), &sb) == 0) {
     mode = sb.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  const int fd = ::open(tmp.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) fail(errno);
   ::fchmod(fd, mode);
+  const int syncResult = ::fsync(fd);
+  const int syncErr = errno;
+  const int closeResult = ::close(fd);
+  const int closeErr = errno;
+  if (syncResult != 0) fail(syncErr);
+  if (closeResult != 0) fail(closeErr);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(FolderOf(fs::path(target)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view data) {
+  const std::string target = SaveTarget(path);
+  const std::string tmp = CreateTemporaryBeside(target);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    Fail(path, "", err);
+  }
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
@@ -79,25 +185,18 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      ::unlink(tmpl.c_str());
-      fail("", err);
+      ::unlink(tmp.c_str());
+      Fail(path, "", err);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  const int syncResult = ::fsync(fd);
-  const int syncErr = errno;
-  const int closeResult = ::close(fd);
-  const int closeErr = errno;
-  if (syncResult != 0 || closeResult != 0) {
-    ::unlink(tmpl.c_str());
-    fail("", syncResult != 0 ? syncErr : closeErr);
-  }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(tmpl.c_str());
-    fail("", err);
+    ::unlink(tmp.c_str());
+    Fail(path, "", err);
   }
+  CommitTemporary(tmp, target);
 }
 
 }  // namespace tolmex::shell

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "anova/anova_run.h"
 #include "anova_test_support.h"
@@ -140,6 +144,54 @@ TEST(AnovaTable, LongNamesAreCutAndListed) {
                            "1: " + longName + E + "2: Fim" + E + D + E + E + E + E + E + E + E;
   ASSERT_GE(got.size(), foot.size());
   EXPECT_EQ(testing::Visible(got.substr(got.size() - foot.size())), testing::Visible(foot));
+}
+
+// Values that are not finite numbers, or whose sums overflow, give no table; memory that runs
+// out in a procedure is not taken for blank fields.
+TEST(AnovaTable, NoTableFromValuesThatAreNotFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    data::DataTable table;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"infinite response", MakeTable({Col("T", {"a", "a", "b", "b"}), Col("y", {1.0, 3.0, -inf, 7.0})}),
+       "A variável resposta contém valores não finitos (linha 3)"},
+      {"undefined response", MakeTable({Col("T", {"a", "a", "b", "b"}), Col("y", {std::nan(""), 3.0, 5.0, 7.0})}),
+       "A variável resposta contém valores não finitos (linha 1)"},
+      {"infinite numeric factor", MakeTable({Col("T", {1.0, 1.0, inf, 2.0}), Col("y", {1.0, 3.0, 5.0, 7.0})}),
+       "A variável resposta contém valores não finitos (linha 3)"},
+      {"squares beyond a double", MakeTable({Col("T", {"a", "a", "b", "b"}), Col("y", {1.0, 1e200, -1e200, 7.0})}),
+       "A variável resposta contém valores não finitos (linha 2)"},
+  };
+  for (const Case& c : cases) {
+    testing::ScriptedPrompter prompter;
+    prompter.ExpectMessage(c.message, shell::BoxKind::Warning);
+    AnovaState st;
+    const std::string got = RunModel(c.table, {"T", "Fim"}, prompter, st);
+    prompter.VerifyDone();
+    EXPECT_EQ(got, "") << c.what;
+    EXPECT_TRUE(st.dados_recusados) << c.what;
+  }
+}
+
+TEST(AnovaTable, MemoryThatRunsOutReachesTheCommandBoundary) {
+  const auto table = MakeTable({Col("T", {"a", "a", "b", "b"}), Col("y", {1.0, 3.0, 5.0, 7.0})});
+  testing::ScriptedPrompter prompter;
+  AnovaState st;
+  st.LB_Anova = {"T", "Fim"};
+  st.nfv = 2;
+  st.press_fim = true;
+  st.ListBox_Variaveis = {"T", "y"};
+  st.responses = {"y"};
+  st.nva = 1;
+  ASSERT_TRUE(st.aq_tab1.CopyFrom(table));
+  shell::Report report;
+  AnovaContext ctx{st, table, report, prompter};
+  ctx.testesMediasFV = [](AnovaContext&, int, int, int) { throw std::bad_alloc(); };
+  EXPECT_THROW(RunAnova(ctx), std::bad_alloc);
+  prompter.VerifyDone();  // no "Arquivo com prováveis campos em branco!"
 }
 
 }  // namespace

@@ -95,6 +95,21 @@ TEST_F(ModelWindow, StructureChecksNameEveryFaultyLine) {
         "Erro: Faltando parênteses em, \r(A!", "Erro: duplo * em, \rA**B!"}},
       {{"A", "B", "A", "B"}, {"Erro: Fontes de variação duplicadas em, \rA\rA!"}},
       {{"A*B", "A*B "}, {}},
+      // Sources are compared by their factors, not by their texts.
+      {{"Trat", "Trat*Rep", "Rep*Trat"},
+       {"Erro: Fontes de variação duplicadas em, \rTrat*Rep\rRep*Trat!"}},
+      {{"B(A*C)", "B(C*A)"}, {"Erro: Fontes de variação duplicadas em, \rB(A*C)\rB(C*A)!"}},
+      {{"Bloco*A", "erro=A*Bloco"},
+       {"Erro: Fontes de variação duplicadas em, \rBloco*A\rerro=A*Bloco!"}},
+      // B(A) holds B and A*B.
+      {{"A", "B", "B(A)"}, {"Erro: Fontes de variação duplicadas em, \rB\rB(A)!"}},
+      {{"A*B", "B(A)"}, {"Erro: Fontes de variação duplicadas em, \rA*B\rB(A)!"}},
+      {{"Trat*Trat", "A", "B(A*A)", "A(A)"},
+       {"Erro: fator repetido na fonte de variação Trat*Trat",
+        "Erro: fator repetido na fonte de variação B(A*A)",
+        "Erro: fator repetido na fonte de variação A(A)"}},
+      // Apart: nested sources, split plots, interactions of different factors.
+      {{"Bloco", "A", "erro=Bloco*A", "B", "A*B", "C(A*B)", "C*D(A)"}, {}},
   };
   for (const auto& c : cases) {
     form.Show();

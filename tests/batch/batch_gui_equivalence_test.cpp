@@ -259,18 +259,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cultivar:lsd:0.10", "--opcao", "1:scott-knott", "--opcao", "Cultivar:waller",
                   "--opcao", "Cultivar:contrastes:coef=4 -1 -1 -1 -1; 0 1 1 -1 -1", "--k-waller",
                   "500"}},
-        // Randomised blocks: a level typed with a comma is corrected; "nenhum".
+        // Randomised blocks: a level of 1 %; "nenhum".
         Scenario{"dbc",
                  Example("dbc_milho.fdt"),
                  {"Bloco", "Hibrido"},
                  1,
-                 {{1, anova::kTukey, "0,05"}, {1, anova::kNenhumTeste, "0.05"}},
+                 {{1, anova::kTukey, "0.01"}, {1, anova::kNenhumTeste, "0.05"}},
                  {2, 3},
                  {{1, 5}},
                  "100",
                  0,
                  {"--modelo", "Bloco", "--modelo", "Hibrido", "--resposta", "Prod", "--resposta",
-                  "Altura", "--transformacao", "Altura=ln", "--opcao", "Hibrido:tukey:0,05",
+                  "Altura", "--transformacao", "Altura=ln", "--opcao", "Hibrido:tukey:0.01",
                   "--opcao", "2:nenhum"}},
         // Factorial in blocks: the interaction split both ways.
         Scenario{"fatorial",

@@ -43,8 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodOption{"Trat:lsd", "Trat", 4, std::nullopt, std::nullopt},
         GoodOption{"Trat:scott-knott", "Trat", 5, std::nullopt, std::nullopt},
         GoodOption{"2:waller:0.10", "2", 8, "0.10", std::nullopt},
-        // The level is kept as typed: the option window corrects what it cannot read.
-        GoodOption{"Trat:lsd:0,05", "Trat", 4, "0,05", std::nullopt},
+        // The level is kept as typed.
+        GoodOption{"Trat:lsd:0.1", "Trat", 4, "0.1", std::nullopt},
+        GoodOption{"Trat:scott-knott:0.6", "Trat", 5, "0.6", std::nullopt},
         GoodOption{"A*B:snk:desdobrar= B ", "A*B", 2, std::nullopt, "B"},
         GoodOption{"B(A):tukey:0.05:desdobrar=B", "B(A)", 1, "0.05", "B"},
         // A source holding ":" is taken up to the first part that names a test.
@@ -96,6 +97,10 @@ TEST_P(BadOptionTest, IsRefusedWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptionTest,
     ::testing::Values(BadOption{"Trat", "falta o teste"}, BadOption{"Trat:tukei", "falta o teste"},
+                      // What the option window would correct, or a test replace by 0.05.
+                      BadOption{"Trat:lsd:0,05", "nível de significância errado!"},
+                      BadOption{"Trat:tukey:0.6", "menor que 0.5"},
+                      BadOption{"Trat:snk:", "nível de significância errado!"},
                       BadOption{":tukey", "falta a FV"},
                       BadOption{"Trat:tukey:0.05:0.01", "CHAVE=VALOR"},
                       BadOption{"Trat:tukey:cor=azul", "chave desconhecida"},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "data/exchange/csv.h"
@@ -174,6 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--tabela", "@dose_resposta_trigo.fdt", "--modelo", "Bloco", "--modelo", "Dose",
                  "--resposta", "Prod", "--opcao", "Dose:regressao:termos=1,2,3,4,5,6,7,8,9,10,11"},
                 "Modelo com mais de 10 parâmetros, ou sem parâmetro!"},
+        // Levels that the dialog would correct or the tests would replace by 0.05.
+        Refusal{"level above 1", With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:tukey:7"}),
+                "nível de significância errado!"},
+        Refusal{"level 0", With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:snk:0"}),
+                "nível de significância errado!"},
+        Refusal{"negative level", With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:lsd:-1"}),
+                "nível de significância errado!"},
+        Refusal{"level 0.5", With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:tukey:0.5"}),
+                "menor que 0.5"},
+        Refusal{"Scott-Knott level 1",
+                With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:scott-knott:1"}),
+                "menor que 1"},
+        Refusal{"level that is no number",
+                With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:tukey:abc"}),
+                "nível de significância errado!"},
+        Refusal{"level with a decimal comma",
+                With(kDic, {"--resposta", "Prod", "--opcao", "Cultivar:tukey:0,01"}),
+                "nível de significância errado!"},
         Refusal{"unknown regression term",
                 {"--tabela", "@dose_resposta_trigo.fdt", "--modelo", "Bloco", "--modelo", "Dose",
                  "--resposta", "Prod", "--opcao", "Dose:regressao:termos=X,X^7"},
@@ -217,17 +236,6 @@ TEST_F(BatchRunTest, TextFileHoldsTheExactReportAndRtfTheSavedReport) {
   const std::string doc = ReadAll(rtf);
   EXPECT_EQ(doc.rfind("{\\rtf", 0), 0u);
   EXPECT_THAT(doc, HasSubstr("Hibrido"));
-}
-
-TEST_F(BatchRunTest, LevelWithCommaIsCorrectedAsTheWindowDoes) {
-  const Result r = RunBatch({"anova", "--tabela", Example("dic_feijao.fdt"), "--modelo",
-                             "Cultivar", "--resposta", "Prod", "--opcao", "Cultivar:tukey:0,05"});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("nível de significância errado!\nCorrigido para alpha:=0.05"));
-  const Result dot = RunBatch({"anova", "--tabela", Example("dic_feijao.fdt"), "--modelo",
-                               "Cultivar", "--resposta", "Prod", "--opcao", "Cultivar:tukey"});
-  // The report names the table as given; the rest is the same analysis.
-  EXPECT_EQ(r.out, dot.out);
 }
 
 TEST_F(BatchRunTest, CsvTableGivesTheReportOfTheSameTableFile) {
@@ -295,6 +303,86 @@ TEST_F(BatchRunTest, TransformationOutsideItsDomainFailsWithThePartialReport) {
   EXPECT_EQ(r.status, kExitFailure) << r.err;
   EXPECT_THAT(r.out, HasSubstr("Arquivo analisado:"));
   EXPECT_THAT(r.err, HasSubstr("incompleto"));
+}
+
+// ---------------------------------------------------------------- refused data
+
+TEST_F(BatchRunTest, DataThatWouldGiveAWrongTableAreRefused) {
+  // One-way layout, 4 treatments x 4 replicates.
+  std::string oneWay = "Trat;Rep;Y\n";
+  for (int t = 0; t < 4; ++t)
+    for (int r = 0; r < 4; ++r)
+      oneWay += "T" + std::to_string(t + 1) + ";" + std::to_string(r + 1) + ";" +
+                std::to_string(10 + 2 * t + (r * 3 + t) % 4) + "\n";
+  // Values whose squares overflow a double.
+  const std::string huge = "Trat;Y\nA;1\nA;2\nB;1e308\nB;-1e308\n";
+  // A table file with an infinity in its third row.
+  data::DataTable inf;
+  inf.AddField({"Trat", data::FieldType::ftString, 10});
+  inf.AddField({"Y", data::FieldType::ftFloat});
+  inf.Open();
+  const double ys[] = {1, 2, std::numeric_limits<double>::infinity(), 4};
+  for (int i = 0; i < 4; ++i) {
+    const int row = inf.AppendRow();
+    inf.SetString(row, 0, i < 2 ? "A" : "B");
+    inf.SetFloat(row, 1, ys[i]);
+  }
+  data::SaveTableFile(inf, TempDir() + "/infinito.fdt");
+  WriteAll(TempDir() + "/um_fator.csv", oneWay);
+  WriteAll(TempDir() + "/sem_valores.csv", "Trat;Y\nA;\nA;\nB;\nB;\n");
+  // 61 columns: refused before the rows, which here would not even parse.
+  std::string wide;
+  for (int c = 0; c < 61; ++c) wide += (c ? ";C" : "C") + std::to_string(c);
+  WriteAll(TempDir() + "/larga.csv", wide + "\n\"nunca fechada\n");
+  WriteAll(TempDir() + "/enorme.csv", huge);
+
+  struct Case {
+    const char* file;
+    std::vector<std::string> model;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"um_fator.csv", {"Trat", "Trat*Rep", "Rep*Trat"},
+       "Erro: Fontes de variação duplicadas em, \nTrat*Rep\nRep*Trat!"},
+      {"um_fator.csv", {"Trat", "Trat*Trat"}, "Erro: fator repetido na fonte de variação Trat*Trat"},
+      {"um_fator.csv", {"Rep", "Trat(Rep)", "Trat"},
+       "Erro: Fontes de variação duplicadas em, \nTrat(Rep)\nTrat!"},
+      {"infinito.fdt", {"Trat"}, "A variável resposta contém valores não finitos (linha 3)"},
+      {"enorme.csv", {"Trat"}, "A variável resposta contém valores não finitos (linha 3)"},
+      {"sem_valores.csv", {"Trat"}, "Esta variável não tem valores"},
+      {"larga.csv", {"C1"}, "Tolmex não suporta arquivos com mais de 60 colunas"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"anova", "--tabela", TempDir() + "/" + c.file};
+    for (const auto& m : c.model) args.insert(args.end(), {"--modelo", m});
+    args.insert(args.end(), {"--resposta", "Y"});
+    const Result r = RunBatch(args);
+    EXPECT_EQ(r.status, kExitRefused) << c.message << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_THAT(r.out + r.err, Not(HasSubstr("Nan"))) << c.message;
+  }
+}
+
+TEST_F(BatchRunTest, CellsLeftEmptyByTheImportAreReportedAndColumnListsStayShort) {
+  // "Y" is numeric by its first row; "x" and "-" are not numbers.
+  const std::string path = TempDir() + "/texto_em_numero.csv";
+  WriteAll(path, "Trat;Y\nA;1\nA;x\nB;3\nB;-\nC;5\nC;6\n");
+  const Result r = RunBatch({"anova", "--tabela", path, "--modelo", "Trat", "--resposta", "Y"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("2 células de colunas numéricas não continham números e ficaram "
+                               "vazias: Y (2)."));
+  EXPECT_THAT(r.out, HasSubstr("Observações excluídas (resposta vazia): 2"));
+
+  // A response that is no column of a table of 30 columns: 20 names, then "…".
+  std::string header = "Trat", row = "A";
+  for (int c = 1; c < 30; ++c) header += ";Coluna" + std::to_string(c), row += ";1";
+  const std::string wide = TempDir() + "/trinta.csv";
+  WriteAll(wide, header + "\n" + row + "\n");
+  const Result w = RunBatch({"anova", "--tabela", wide, "--modelo", "Trat", "--resposta", "Peso"});
+  EXPECT_EQ(w.status, kExitRefused);
+  EXPECT_THAT(w.err, HasSubstr("Coluna19, …)"));
+  EXPECT_THAT(w.err, Not(HasSubstr("Coluna20")));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <filesystem>
 
 #include "data/exchange/csv.h"
@@ -144,7 +146,8 @@ TEST_F(ExchangeCommandsTest, ExportWritesThePendingEditAndReportsFailures) {
   p.ExpectMessage("Exportação para CSV concluída com sucesso!");
   const std::string bad = Path("sem/pasta.csv");
   p.ExpectSaveFile(FileDialogResult{bad, 3});
-  p.ExpectMessage("Erro ao exportar: não foi possível criar o arquivo \"" + bad + "\".");
+  p.ExpectMessage("Erro ao exportar: Não foi possível salvar o arquivo " + bad +
+                  ": Arquivo ou pasta inexistente");
   FakeWindow w(p);
   w.table = Sample();
   w.table.SetRecNo(2);
@@ -155,6 +158,48 @@ TEST_F(ExchangeCommandsTest, ExportWritesThePendingEditAndReportsFailures) {
   p.VerifyDone();
   auto back = ReadCsv(ReadFileBytes(Path("x.csv")));
   EXPECT_EQ(back.table.GetFloat(1, 1), 7.25);
+}
+
+// Memory that runs out while a file is read or written: a Portuguese message, the table and
+// the file as they were.
+TEST_F(ExchangeCommandsTest, MemoryThatRunsOutLeavesTableAndFileAsTheyWere) {
+  class StarvedWindow : public FakeWindow {
+   public:
+    using FakeWindow::FakeWindow;
+    void SetBusy(bool busy) override {
+      if (busy) throw std::bad_alloc();
+    }
+  };
+  WriteFileAtomic(Path("x.csv"), "antigo");
+  WriteFileAtomic(Path("dados.csv"), "trat;peso\r\nA;1\r\n");
+  ScriptedPrompter p;
+  p.ExpectSaveFile(FileDialogResult{Path("x.csv"), 3});
+  p.ExpectMessage("Memória insuficiente para exportar a tabela; nenhum arquivo foi alterado.");
+  p.ExpectOpenFile(FileDialogResult{Path("dados.csv"), 3});
+  p.ExpectMessage("Memória insuficiente para importar o arquivo; a tabela aberta não foi alterada.");
+  StarvedWindow w(p);
+  w.table = Sample();
+  ExchangeCommands cmd(w, p, dir_.string());
+  cmd.Exportar();
+  cmd.Importar();
+  p.VerifyDone();
+  EXPECT_EQ(ReadFileBytes(Path("x.csv")), "antigo");
+  EXPECT_EQ(w.replaced, 0);
+  EXPECT_EQ(w.table.RecordCount(), 3);
+}
+
+TEST_F(ExchangeCommandsTest, ImportSaysWhichCellsWereLeftEmpty) {
+  WriteFileAtomic(Path("dados.csv"), "trat;peso\r\nA;3,5\r\nB;n/d\r\nC;-2\r\nD;?\r\n");
+  ScriptedPrompter p;
+  p.ExpectOpenFile(FileDialogResult{Path("dados.csv"), 3});
+  p.ExpectMessage("Importado com sucesso usando separador [\";\"]");
+  p.ExpectMessage(
+      "2 células de colunas numéricas não continham números e ficaram vazias: peso (2).",
+      shell::BoxKind::Information);
+  FakeWindow w(p);
+  ExchangeCommands(w, p, dir_.string()).Importar();
+  p.VerifyDone();
+  EXPECT_EQ(w.table.RecordCount(), 4);
 }
 
 // ---- "&Importar" ----

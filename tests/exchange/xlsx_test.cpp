@@ -1,8 +1,14 @@
 #include "data/exchange/xlsx.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "data/exchange/csv.h"
 #include "data/exchange/zip_archive.h"
@@ -260,6 +266,66 @@ TEST(XlsxDateFormats, BuiltInIdsAndCodes) {
       {171, "#,##0_);(#,##0)", false}, {172, "hh:mm:ss", true}, {173, "0.00E+00", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsDateNumberFormat(c.id, c.code), c.date) << c.id << " " << c.code;
+}
+
+}  // namespace
+}  // namespace tolmex::data::exchange
+
+namespace tolmex::data::exchange {
+namespace {
+
+// Workbooks carry control characters and line ends as "_xHHHH_": read as the characters they
+// stand for, and a text that only looks like one comes back as it was.
+TEST(XlsxTexts, EscapedCharactersRoundTrip) {
+  const DataTable t = testing::MakeTable(
+      {{"Obs", FieldType::ftString, 40}},
+      {{std::string("a\rb")}, {std::string("_x0041_")}, {std::string("x_x005F_y\tz\n")},
+       {std::string("ç_xZZ")}});
+  const std::string path = (std::filesystem::temp_directory_path() / "tolmex_escapes.xlsx").string();
+  WriteXlsx(t, path);
+  const auto r = ReadXlsx(ReadFileBytes(path), shell::NumberLocale::Dot());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(r.read);
+  testing::ExpectSameCells(r.table, t);
+}
+
+// With one file descriptor to spare, the library cannot create the workbook's file: its own
+// "[ERROR]" lines stay off standard error and the failure is told in Portuguese.
+TEST(XlsxWriterErrors, StayOffStandardErrorAndArePortuguese) {
+  const DataTable t = testing::MakeTable({{"Y", FieldType::ftFloat, 0}}, {{1.0}});
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string path = dir + "/tolmex_sem_descritores.xlsx";
+  const std::string captured = dir + "/tolmex_stderr_capturado.txt";
+  std::fflush(stderr);
+  const int savedErr = ::dup(2);
+  const int capture = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(capture, 0);
+  ::dup2(capture, 2);
+  ::close(capture);
+  const int next = ::dup(0);  // the lowest free descriptor
+  ::close(next);
+  rlimit old{};
+  ::getrlimit(RLIMIT_NOFILE, &old);
+  rlimit tight = old;
+  // The program's own set-aside of standard error takes two, the workbook's sheet one more.
+  tight.rlim_cur = static_cast<rlim_t>(next) + 3;
+  ::setrlimit(RLIMIT_NOFILE, &tight);
+  std::string message;
+  try {
+    WriteXlsx(t, path);
+  } catch (const DataError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  std::fflush(stderr);
+  ::dup2(savedErr, 2);
+  ::close(savedErr);
+  std::ifstream in(captured);
+  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(captured);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(message.rfind("erro ao gravar a pasta de trabalho: ", 0), 0u) << message;
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ std::string WriteCsv(const DataTable& table) {
   return out;
 }
 
-ImportResult ReadCsv(std::string_view bytes) {
+ImportResult ReadCsv(std::string_view bytes, const ImportLimits& limits) {
   std::string_view text = bytes;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
@@ -281,7 +281,8 @@ ImportResult ReadCsv(std::string_view bytes) {
     haveSample = true;
     break;
   }
-  TableBuilder b;
+  TableBuilder b(limits);
+  if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
   for (std::size_t i = 0; i < names.size(); ++i) {
     FieldType type = FieldType::ftString;
     if (haveSample && i < fields.size()) {
@@ -311,7 +312,10 @@ ImportResult ReadCsv(std::string_view bytes) {
         // "," reads as a decimal point whatever the separator.
         auto d = v.find('.') == std::string_view::npos ? ParseNumberWithPoint(v, ',')
                                                         : ParseNumberWithPoint(v, '.');
-        if (d) b.SetNumber(col, *d);
+        if (d)
+          b.SetNumber(col, *d);
+        else
+          b.Emptied(col);
       } else {
         b.SetText(col, v);
       }
@@ -331,6 +335,7 @@ ImportResult ReadCsv(std::string_view bytes) {
   }
   result.read = true;
   result.table = b.Build();
+  result.emptied = b.EmptiedCells();
   result.message = std::string("Importado com sucesso usando separador [\"") + sep + "\"]";
   return result;
 }

@@ -14,7 +14,7 @@ namespace tolmex::data::exchange {
 std::string WriteCsv(const DataTable& table);
 
 // Reads CSV bytes. Throws DataError (invalid UTF-8, too much data, duplicate names).
-ImportResult ReadCsv(std::string_view bytes);
+ImportResult ReadCsv(std::string_view bytes, const ImportLimits& limits = {});
 
 // The separator the reader would use for this first line.
 char VoteCsvSeparator(std::string_view firstLine);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include "data/exchange/csv.h"
 #include "data/exchange/exchange_common.h"
@@ -79,6 +80,9 @@ void ExchangeCommands::Exportar() {
       }
     }
     if (done) prompter_.Information(done);
+  } catch (const std::bad_alloc&) {
+    // The file was not replaced and the table is as it was.
+    prompter_.Error("Memória insuficiente para exportar a tabela; nenhum arquivo foi alterado.");
   } catch (const std::exception& e) {
     prompter_.Error(std::string("Erro ao exportar: ") + e.what());
   }
@@ -103,7 +107,7 @@ void ExchangeCommands::Importar() {
       default: break;  // "Todos os arquivos": no format, nothing is read
     }
   } catch (const std::bad_alloc&) {
-    prompter_.Error("Erro ao importar: memória insuficiente para ler o arquivo.");
+    prompter_.Error("Memória insuficiente para importar o arquivo; a tabela aberta não foi alterada.");
     return;
   } catch (const std::exception& e) {
     prompter_.Error(std::string("Erro ao importar: ") + e.what());
@@ -118,6 +122,8 @@ void ExchangeCommands::Importar() {
   // The ODS reader leaves the grid's editing mode as it was.
   window_.ReplaceTable(std::move(result.table), chosen->filterIndex != 2);
   prompter_.Information(result.message);
+  // Texts of numeric columns that were not numbers: said, not lost in silence.
+  if (const std::string note = EmptiedCellsNote(result); !note.empty()) prompter_.Information(note);
   window_.SetCurrentFileName(TableFileNameFor(chosen->path));
   window_.SaveTable();
 }

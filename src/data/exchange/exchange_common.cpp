@@ -1,14 +1,14 @@
 #include "data/exchange/exchange_common.h"
 
-#include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "shell/convert.h"
+#include "shell/file_io.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data::exchange {
@@ -80,14 +80,77 @@ std::string RemoveAll(std::string_view s, char c) {
   return out;
 }
 
+// ---- limits ----
+
+void ThrowTooManyCells(std::int64_t limit) {
+  const std::string n = limit == 1'000'000         ? "1 milhão de"
+                        : limit % 1'000'000 == 0 ? std::to_string(limit / 1'000'000) + " milhões de"
+                                                 : std::to_string(limit);
+  throw DataError("Planilha grande demais para ser importada (mais de " + n + " células)");
+}
+
+void ThrowTooMuchText(std::uint64_t limit) {
+  const std::string n = limit % (1u << 30) == 0 ? std::to_string(limit >> 30) + " GiB"
+                                                 : std::to_string(limit) + " bytes";
+  throw DataError("Planilha grande demais para ser importada (mais de " + n + " de texto)");
+}
+
+void ThrowTooManyColumns(int limit) {
+  if (limit >= kMaxColumns)
+    throw DataError("A planilha tem mais de " + std::to_string(kMaxColumns) + " colunas.");
+  throw TooManyColumnsError("A planilha tem mais de " + std::to_string(limit) + " colunas.");
+}
+
+std::string EmptiedCellsNote(const ImportResult& result) {
+  if (result.emptied.empty()) return {};
+  long long total = 0;
+  for (const auto& [name, count] : result.emptied) total += count;
+  std::string out = std::to_string(total) +
+                    (total == 1 ? " célula de coluna numérica não continha um número e ficou vazia: "
+                                : " células de colunas numéricas não continham números e ficaram vazias: ");
+  constexpr std::size_t kMaxNames = 20, kMaxName = 60;
+  for (std::size_t i = 0; i < result.emptied.size(); ++i) {
+    if (i == kMaxNames) {
+      out += ", …";
+      break;
+    }
+    if (i) out += ", ";
+    const std::string& name = result.emptied[i].first;
+    out += shell::Utf8Length(name) > kMaxName ? shell::Utf8Left(name, kMaxName) + "…" : name;
+    out += " (" + std::to_string(result.emptied[i].second) + ")";
+  }
+  return out + ".";
+}
+
 // ---- TableBuilder ----
 
-void TableBuilder::AddColumn(std::string name, FieldType type, int size) {
-  if (table_.FieldIndex(name) >= 0) throw DataError("Nome de campo duplicado: \"" + name + "\".");
-  if (table_.FieldCount() >= kMaxColumns)
-    throw DataError("A planilha tem mais de " + std::to_string(kMaxColumns) + " colunas.");
-  table_.AddField(FieldDef{std::move(name), type, IsNumeric(type) ? 0 : size});
+namespace {
+// XML and CSV text must be UTF-8: a sheet whose texts are not is damaged, and its bytes would
+// come back changed from any save.
+void CheckUtf8(std::string_view text) {
+  if (!shell::IsValidUtf8(text)) throw DataError("a planilha contém texto que não é UTF-8 válido.");
 }
+}  // namespace
+
+void TableBuilder::AddColumn(std::string name, FieldType type, int size) {
+  CheckUtf8(name);
+  if (table_.FieldIndex(name) >= 0) throw DataError("Nome de campo duplicado: \"" + name + "\".");
+  if (table_.FieldCount() >= std::min(kMaxColumns, limits_.columns))
+    ThrowTooManyColumns(limits_.columns);
+  table_.AddField(FieldDef{std::move(name), type, IsNumeric(type) ? 0 : size});
+  emptied_.push_back(0);
+  rowEmptied_.push_back(0);
+}
+
+void TableBuilder::ExpectRows(std::int64_t rows, std::uint64_t textBytes) const {
+  const std::int64_t cols = std::max(table_.FieldCount(), 1);
+  if (rows > (limits_.cells - static_cast<std::int64_t>(committed_) * cols) / cols)
+    ThrowTooManyCells(limits_.cells);
+  if (textBytes > limits_.textBytes - std::min(text_, limits_.textBytes))
+    ThrowTooMuchText(limits_.textBytes);
+}
+
+void TableBuilder::Emptied(int col) { ++rowEmptied_[static_cast<std::size_t>(col)]; }
 
 void TableBuilder::EnsureOpen() {
   if (!table_.Active()) table_.Open();
@@ -95,18 +158,25 @@ void TableBuilder::EnsureOpen() {
 
 void TableBuilder::Reserve(std::size_t rows) {
   EnsureOpen();
-  table_.Reserve(static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(kMaxSheetRows) * 4)));
+  // A hint only: at most a million cells ahead, so that a wide header over many blank lines
+  // does not take memory for rows that never come.
+  const std::size_t cols = static_cast<std::size_t>(std::max(table_.FieldCount(), 1));
+  table_.Reserve(static_cast<int>(std::min<std::size_t>(rows, std::size_t{1'000'000} / cols)));
 }
 
 void TableBuilder::BeginRow() {
   EnsureOpen();
   if (row_ >= 0) DropRow();
+  ExpectRows(1, 0);
   row_ = table_.AppendRow();
 }
 
 void TableBuilder::SetNumber(int col, double v) { table_.SetFloat(row_, col, v); }
 
 void TableBuilder::SetText(int col, std::string_view v) {
+  CheckUtf8(v);
+  rowText_ += v.size();
+  ExpectRows(0, rowText_);
   const int size = table_.Field(col).size;
   // Characters only need counting when the bytes exceed the size.
   if (v.size() > static_cast<std::size_t>(size) &&
@@ -126,10 +196,15 @@ void TableBuilder::CommitRow() {
   long_.clear();
   row_ = -1;
   ++committed_;
+  text_ += rowText_;
+  rowText_ = 0;
+  for (std::size_t c = 0; c < emptied_.size(); ++c) emptied_[c] += std::exchange(rowEmptied_[c], 0);
 }
 
 void TableBuilder::DropRow() {
   if (row_ < 0) return;
+  rowText_ = 0;
+  std::fill(rowEmptied_.begin(), rowEmptied_.end(), 0);
   long_.clear();
   table_.DeleteRow(row_);
   row_ = -1;
@@ -139,6 +214,9 @@ DataTable TableBuilder::Build() {
   EnsureOpen();
   if (row_ >= 0) DropRow();
   table_.First();
+  emptiedOut_.clear();
+  for (std::size_t c = 0; c < emptied_.size(); ++c)
+    if (emptied_[c] > 0) emptiedOut_.emplace_back(table_.FieldName(static_cast<int>(c)), emptied_[c]);
   DataTable out = std::move(table_);
   table_ = DataTable();
   committed_ = 0;
@@ -165,34 +243,12 @@ std::string ReadFileBytes(const std::string& path) {
   return out;
 }
 
-std::string TemporarySibling(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return path + ".tmp" + std::to_string(stamp % 1000000007) + "_" + std::to_string(++counter);
-}
-
-void ReplaceFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(fs::u8path(from), fs::u8path(to), ec);
-  if (ec) {
-    fs::remove(fs::u8path(from), ec);
-    throw DataError("não foi possível gravar o arquivo \"" + to + "\".");
-  }
-}
-
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  const std::string tmp = TemporarySibling(path);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw DataError("não foi possível criar o arquivo \"" + path + "\".");
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::error_code ec;
-    fs::remove(fs::u8path(tmp), ec);
-    throw DataError("erro de escrita no arquivo \"" + path + "\" (disco cheio?).");
+  try {
+    shell::WriteFileAtomic(path, bytes);
+  } catch (const std::runtime_error& e) {
+    throw DataError(e.what());
   }
-  ReplaceFile(tmp, path);
 }
 
 // ---- dates ----

@@ -17,7 +17,10 @@ namespace tolmex::data::exchange {
 // instead of exhausting memory (spreadsheet programs stop at the same sizes).
 inline constexpr int kMaxColumns = 16384;
 inline constexpr int kMaxSheetRows = 1048576;
-inline constexpr std::int64_t kMaxSheetCells = 10'000'000;
+// What an imported table may hold, expanded repeats counted: beyond it the file is refused
+// while it is read, before memory runs out.
+inline constexpr std::int64_t kMaxSheetCells = 50'000'000;
+inline constexpr std::uint64_t kMaxImportTextBytes = std::uint64_t{2} << 30;  // 2 GiB
 inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;    // 1 GiB
 inline constexpr std::size_t kMaxEntryBytes = std::size_t{256} << 20;  // one zip entry
 // The XML of a sheet (ODS content, XLSX worksheet and shared strings): a full sheet of numbers
@@ -39,13 +42,34 @@ std::string ReplaceAll(std::string_view s, char from, char to);
 // Every occurrence of `c` removed.
 std::string RemoveAll(std::string_view s, char c);
 
+// Limits of one import. `columns` below kMaxColumns is a caller's own limit (the analysis of
+// variance takes 60): more columns throw TooManyColumnsError once the header is known, before
+// any row is read.
+struct ImportLimits {
+  std::int64_t cells = kMaxSheetCells;
+  std::uint64_t textBytes = kMaxImportTextBytes;
+  int columns = kMaxColumns;
+};
+
+// "Planilha grande demais para ser importada (mais de … células)" and its text twin.
+[[noreturn]] void ThrowTooManyCells(std::int64_t limit);
+[[noreturn]] void ThrowTooMuchText(std::uint64_t limit);
+// A header of more columns than `limit` (DataError when it is the readers' own limit).
+[[noreturn]] void ThrowTooManyColumns(int limit);
+
 // An imported table under construction. Columns are defined first; rows are then filled
 // and committed or dropped. Build() gives the open DataTable; a text column is widened
 // beyond its nominal size when a value is longer, so that no text is cut on import.
 class TableBuilder {
  public:
+  explicit TableBuilder(ImportLimits limits = {}) : limits_(limits) {}
   // Throws DataError on a duplicate column name or too many columns.
   void AddColumn(std::string name, FieldType type, int size);
+  // Refuses the import now when `rows` more rows holding `textBytes` more bytes of text would
+  // pass the limits (a repeated row is checked once, before it is expanded).
+  void ExpectRows(std::int64_t rows, std::uint64_t textBytes) const;
+  // A cell of a numeric column whose text is not a number: it stays empty, and is counted.
+  void Emptied(int col);
   int ColumnCount() const { return table_.FieldCount(); }
   FieldType Type(int col) const { return table_.DataType(col); }
   std::size_t RowCount() const { return static_cast<std::size_t>(committed_); }
@@ -60,9 +84,15 @@ class TableBuilder {
   void DropRow();
 
   DataTable Build();
+  // Cells left empty by Emptied, per column (name, count), in column order; set by Build.
+  const std::vector<std::pair<std::string, int>>& EmptiedCells() const { return emptiedOut_; }
 
  private:
   void EnsureOpen();
+  ImportLimits limits_;
+  std::uint64_t text_ = 0, rowText_ = 0;  // text kept / of the row begun
+  std::vector<int> emptied_, rowEmptied_;  // per column: kept / of the row begun
+  std::vector<std::pair<std::string, int>> emptiedOut_;
   DataTable table_;
   int committed_ = 0;
   int row_ = -1;  // the row begun and not yet committed or dropped
@@ -76,18 +106,22 @@ struct ImportResult {
   bool read = false;
   DataTable table;
   std::string message;  // the success message of the format
+  // Cells of numeric columns whose text was not a number and that were left empty, per
+  // column (name, count).
+  std::vector<std::pair<std::string, int>> emptied;
 };
+
+// "N células ... ficaram vazias: Peso (3), Altura (2)" for the person, empty when none was
+// emptied; at most 20 columns are named.
+std::string EmptiedCellsNote(const ImportResult& result);
 
 // Whole file as bytes (DataError with a clear reason when it cannot be read or is larger
 // than kMaxFileBytes).
 std::string ReadFileBytes(const std::string& path);
-// Writes the bytes to a temporary file beside `path` and renames it over `path`, so a
-// failed write never damages an existing file. Throws DataError.
+// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
+// `path` (a symbolic link followed, the old file's permissions kept), so a failed write never
+// damages an existing file. Throws DataError.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
-// A temporary name beside `path` for writers that need a file name of their own.
-std::string TemporarySibling(const std::string& path);
-// Renames `from` over `to` (DataError on failure; `from` is removed then).
-void ReplaceFile(const std::string& from, const std::string& to);
 
 // Dates as day numbers counted from 30 December 1899 (the fraction is the time of day),
 // the serial convention of spreadsheets for dates after 28 February 1900.

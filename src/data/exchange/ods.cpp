@@ -221,7 +221,7 @@ std::string WriteOds(const DataTable& table) {
 namespace {
 
 // Parses the XML in place (the text is overwritten), which spares a copy of a large sheet.
-ImportResult ReadOdsXml(std::string& xml) {
+ImportResult ReadOdsXml(std::string& xml, const ImportLimits& limits) {
   ImportResult result;
   CheckXmlTreeFits(xml);
   pugi::xml_document doc;
@@ -237,7 +237,7 @@ ImportResult ReadOdsXml(std::string& xml) {
   if (rows.empty()) return result;
 
   // Header: the names up to the first empty one; an empty first name gets a name.
-  TableBuilder b;
+  TableBuilder b(limits);
   std::vector<std::string> names;
   {
     const std::vector<std::string> header = RowTexts(rows[0], kMaxColumns + 1);
@@ -247,6 +247,7 @@ ImportResult ReadOdsXml(std::string& xml) {
     }
   }
   if (names.empty()) return result;
+  if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
   const std::vector<std::string> sample =
       rows.size() > 1 ? RowTexts(rows[1], names.size()) : std::vector<std::string>{};
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -264,17 +265,27 @@ ImportResult ReadOdsXml(std::string& xml) {
     if (!any) continue;
     // Equal neighbouring rows are written as one repeated row.
     const std::int64_t rep = Repeat(rows[r], "number-rows-repeated");
+    // The whole repetition is checked against the limits before it is expanded.
+    std::uint64_t rowText = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (b.Type(static_cast<int>(i)) != FieldType::ftFloat) rowText += texts[i].size();
+    const auto repeats = static_cast<std::uint64_t>(rep);
+    b.ExpectRows(rep, rowText == 0 ? 0
+                      : repeats > UINT64_MAX / rowText ? UINT64_MAX
+                                                        : repeats * rowText);
     totalRows += rep;
-    if (totalRows > kMaxSheetRows || totalRows * static_cast<std::int64_t>(ncols) > kMaxSheetCells)
-      throw DataError("a planilha passa do limite de " + std::to_string(kMaxSheetRows) +
-                      " linhas ou de " + std::to_string(kMaxSheetCells) + " células.");
+    if (totalRows > kMaxSheetRows)
+      throw DataError("a planilha passa do limite de " + std::to_string(kMaxSheetRows) + " linhas.");
     for (std::int64_t k = 0; k < rep; ++k) {
       b.BeginRow();
       for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
         const int col = static_cast<int>(i);
         if (b.Type(col) == FieldType::ftFloat) {
-          if (auto d = ParseDotNumber(ReplaceAll(texts[i], ',', '.'))) b.SetNumber(col, *d);
+          if (auto d = ParseDotNumber(ReplaceAll(texts[i], ',', '.')))
+            b.SetNumber(col, *d);
+          else
+            b.Emptied(col);
         } else {
           b.SetText(col, texts[i]);
         }
@@ -284,22 +295,23 @@ ImportResult ReadOdsXml(std::string& xml) {
   }
   result.read = true;
   result.table = b.Build();
+  result.emptied = b.EmptiedCells();
   result.message = "ODS Importado!";
   return result;
 }
 
 }  // namespace
 
-ImportResult ReadOds(std::string_view bytes) {
+ImportResult ReadOds(std::string_view bytes, const ImportLimits& limits) {
   ZipReader zip(bytes);
   auto content = zip.Read("content.xml", kMaxSheetXmlBytes);
   if (!content) return {};
-  return ReadOdsXml(*content);
+  return ReadOdsXml(*content, limits);
 }
 
-ImportResult ReadOdsContent(std::string_view xml) {
+ImportResult ReadOdsContent(std::string_view xml, const ImportLimits& limits) {
   std::string text(xml);
-  return ReadOdsXml(text);
+  return ReadOdsXml(text, limits);
 }
 
 }  // namespace tolmex::data::exchange

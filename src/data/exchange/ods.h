@@ -16,8 +16,8 @@ std::string WriteOds(const DataTable& table);
 
 // Reads an ODS package. Throws DataError when it is not a ZIP archive, the XML is broken, a
 // name is repeated or the sheet is beyond the size limits.
-ImportResult ReadOds(std::string_view bytes);
+ImportResult ReadOds(std::string_view bytes, const ImportLimits& limits = {});
 // The same from the text of content.xml.
-ImportResult ReadOdsContent(std::string_view xml);
+ImportResult ReadOdsContent(std::string_view xml, const ImportLimits& limits = {});
 
 }  // namespace tolmex::data::exchange

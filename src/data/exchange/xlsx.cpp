@@ -1,10 +1,13 @@
 #include "data/exchange/xlsx.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -13,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "data/exchange/zip_archive.h"
+#include "shell/file_io.h"
 #include "shell/format.h"
 #include "shell/text_utils.h"
 
@@ -23,6 +27,49 @@ namespace {
 // ---- writing ----
 
 constexpr std::size_t kMaxCellText = 32767;  // the longest text an Excel cell holds
+
+// Portuguese text of a libxlsxwriter error.
+std::string LxwText(lxw_error err) {
+  switch (err) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "memória insuficiente";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "não foi possível criar o arquivo";
+    case LXW_ERROR_CREATING_TMPFILE: return "não foi possível criar um arquivo temporário";
+    case LXW_ERROR_READING_TMPFILE: return "não foi possível ler um arquivo temporário";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return "falha ao gravar o arquivo compactado (disco cheio?)";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "texto longo demais para uma célula";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "linha ou coluna fora dos limites da planilha";
+    default: return "erro " + std::to_string(static_cast<int>(err)) + " da biblioteca de planilhas";
+  }
+}
+
+// libxlsxwriter writes its own "[ERROR]" lines to standard error; the program reports its
+// errors in Portuguese instead, so standard error is set aside while the library works.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 class Workbook {
  public:
@@ -40,8 +87,8 @@ class Workbook {
   void Close() {
     lxw_error err = workbook_close(wb_);
     wb_ = nullptr;
-    if (err != LXW_NO_ERROR) throw DataError(std::string("erro ao gravar a pasta de trabalho: ") +
-                                             lxw_strerror(err) + ".");
+    if (err != LXW_NO_ERROR)
+      throw DataError("erro ao gravar a pasta de trabalho: " + LxwText(err) + ".");
   }
 
  private:
@@ -50,7 +97,7 @@ class Workbook {
 
 void Check(lxw_error err) {
   if (err != LXW_NO_ERROR)
-    throw DataError(std::string("erro ao gravar a pasta de trabalho: ") + lxw_strerror(err) + ".");
+    throw DataError("erro ao gravar a pasta de trabalho: " + LxwText(err) + ".");
 }
 
 // ---- reading ----
@@ -96,6 +143,65 @@ void ItemText(const pugi::xml_node& n, std::string& out) {
       ItemText(c, out);
     }
   }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text of a cell as the workbook means it: "_xHHHH_" stands for the character U+HHHH (how
+// workbooks carry control characters and line ends; a literal "_x" is written "_x005F_x"), and
+// control characters that XML cannot hold are dropped, as the ODS reader does.
+std::string CellText(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '_' && i + 6 < raw.size() && raw[i + 1] == 'x' && raw[i + 6] == '_') {
+      int code = 0;
+      bool hex = true;
+      for (std::size_t k = 2; k < 6 && hex; ++k) {
+        const int d = HexDigit(raw[i + k]);
+        hex = d >= 0;
+        code = code * 16 + d;
+      }
+      if (hex && !(code >= 0xD800 && code <= 0xDFFF)) {
+        if (code < 0x80) {
+          out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+          out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+          out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+          out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+          out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        i += 6;
+        continue;
+      }
+    }
+    out.push_back(raw[i]);
+  }
+  return XmlSafeText(out);
+}
+
+// A text for the writer: a "_x" that could be read as an escape is itself escaped ("_x005F_"),
+// which the library does not do.
+std::string EscapedForSheet(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
+        HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0 && HexDigit(text[i + 4]) >= 0 &&
+        HexDigit(text[i + 5]) >= 0) {
+      out += "_x005F_";
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
 }
 
 // A part named by a relationship target, relative to the folder of `base`.
@@ -227,7 +333,14 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
   if (rows + 1 > kMaxSheetRows)
     throw DataError("uma planilha do Excel comporta no máximo " +
                     std::to_string(kMaxSheetRows - 1) + " registros abaixo dos nomes.");
-  const std::string tmp = TemporarySibling(path);
+  std::string target, tmp;
+  try {
+    target = shell::SaveTarget(path);
+    tmp = shell::CreateTemporaryBeside(target);
+  } catch (const std::runtime_error& e) {
+    throw DataError(e.what());
+  }
+  QuietStandardError quiet;
   try {
     Workbook wb(tmp);
     lxw_worksheet* ws = workbook_add_worksheet(wb.get(), "Dados");
@@ -255,7 +368,7 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
     }
     for (int c = 0; c < cols; ++c)
       Check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c),
-                                   XmlSafeText(table.FieldName(c)).c_str(), bold));
+                                   EscapedForSheet(XmlSafeText(table.FieldName(c))).c_str(), bold));
     for (int r = 0; r < rows; ++r) {
       const auto xr = static_cast<lxw_row_t>(r + 1);
       for (int c = 0; c < cols; ++c) {
@@ -268,7 +381,7 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
           if (shell::Utf8Length(s) > kMaxCellText)
             throw DataError("o texto da linha " + std::to_string(r + 1) + ", coluna \"" +
                             table.FieldName(c) + "\", passa de 32767 caracteres.");
-          Check(worksheet_write_string(ws, xr, xc, s.c_str(), nullptr));
+          Check(worksheet_write_string(ws, xr, xc, EscapedForSheet(s).c_str(), nullptr));
           continue;
         }
         const double v = table.GetFloat(r, c);
@@ -295,10 +408,15 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
     std::filesystem::remove(std::filesystem::u8path(tmp), ec);
     throw;
   }
-  ReplaceFile(tmp, path);
+  try {
+    shell::CommitTemporary(tmp, target);
+  } catch (const std::runtime_error& e) {
+    throw DataError(e.what());
+  }
 }
 
-ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale) {
+ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
+                      const ImportLimits& limits) {
   if (bytes.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
     throw DataError(
         "arquivos .xls (Excel 97-2003) não são lidos. Abra-o na planilha e salve-o como .xlsx, "
@@ -354,7 +472,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
       if (!Is(si, "si")) continue;
       std::string text;
       ItemText(si, text);
-      sheet.pool.push_back(std::move(text));
+      sheet.pool.push_back(CellText(text));
     }
   }
   const std::size_t sharedCount = sheet.pool.size();
@@ -382,6 +500,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     }
   }
 
+  int minCol = kMaxColumns, maxCol = 1;
   {
     pugi::xml_document doc;
     Parse(doc, *sheetXml, sheetPath);
@@ -419,7 +538,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
           ItemText(is, text);
           if (text.empty()) continue;
           cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-          sheet.pool.push_back(std::move(text));
+          sheet.pool.push_back(CellText(text));
         } else {
           if (!vtext || !*vtext) continue;
           if (type == "s") {
@@ -437,7 +556,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
               cell.num = *d;
             } else {
               cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-              sheet.pool.emplace_back(vtext);
+              sheet.pool.push_back(CellText(vtext));
             }
           } else if (type == "n") {
             auto d = ParseDotNumber(shell::Trim(vtext));
@@ -451,13 +570,17 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
             cell.num = isDate ? FromExcelSerial(*d, date1904) : *d;
           } else {  // "str" (a formula's text), "e" (an error such as #DIV/0!)
             cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-            sheet.pool.emplace_back(vtext);
+            sheet.pool.push_back(CellText(vtext));
           }
         }
-        if (sheet.pool.size() > UINT32_MAX / 2 ||
-            sheet.cells.size() >= static_cast<std::size_t>(kMaxSheetCells))
-          throw DataError("a planilha passa do limite de " + std::to_string(kMaxSheetCells) +
-                          " células.");
+        if (sheet.pool.size() > UINT32_MAX / 2) throw DataError("a planilha tem textos demais.");
+        if (sheet.cells.size() >= static_cast<std::size_t>(limits.cells))
+          ThrowTooManyCells(limits.cells);
+        // The used range grows with each cell; a caller's own column limit is checked on it.
+        minCol = std::min(minCol, col);
+        maxCol = std::max(maxCol, col);
+        if (limits.columns < kMaxColumns && maxCol - minCol + 1 > limits.columns)
+          ThrowTooManyColumns(limits.columns);
         sheet.cells.push_back(cell);
       }
     }
@@ -473,16 +596,8 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     return a.row != b.row ? a.row < b.row : a.col < b.col;
   });
   int minRow = sheet.cells.front().row, maxRow = sheet.cells.back().row;
-  int minCol = kMaxColumns, maxCol = 1;
-  for (const Cell& c : sheet.cells) {
-    minCol = std::min(minCol, static_cast<int>(c.col));
-    maxCol = std::max(maxCol, static_cast<int>(c.col));
-  }
   const std::int64_t R = maxRow - minRow + 1, C = maxCol - minCol + 1;
-  if (R * C > kMaxSheetCells)
-    throw DataError("a área usada da planilha (" + std::to_string(R) + " linhas por " +
-                    std::to_string(C) + " colunas) passa do limite de " +
-                    std::to_string(kMaxSheetCells) + " células.");
+  if (R * C > limits.cells) ThrowTooManyCells(limits.cells);
 
   // Index of the first cell of each row (a later duplicate of a cell wins).
   auto at = [&](std::size_t& i, int row, int col) -> const Cell* {
@@ -495,7 +610,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     return found;
   };
 
-  TableBuilder b;
+  TableBuilder b(limits);
   std::size_t i = 0;
   std::vector<const Cell*> header(static_cast<std::size_t>(C), nullptr);
   for (int c = 0; c < C; ++c) header[c] = at(i, minRow, minCol + c);
@@ -512,6 +627,16 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
     if (sample[c] && sample[c]->kind == Kind::Date) type = FieldType::ftDateTime;
     b.AddColumn(std::move(name), type, type == FieldType::ftString ? 255 : 0);
   }
+  // A shared text is copied into every cell that uses it: the total is checked before the
+  // table is built.
+  {
+    std::uint64_t text = 0;
+    for (const Cell& cell : sheet.cells)
+      if (cell.row > minRow && cell.kind == Kind::Text &&
+          b.Type(cell.col - minCol) == FieldType::ftString)
+        text += sheet.pool[cell.text].size();
+    b.ExpectRows(R - 1, text);
+  }
   const char dec = locale.decimalSeparator;
   for (int r = minRow + 1; r <= maxRow; ++r) {
     b.BeginRow();
@@ -526,7 +651,10 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
             std::string s = CellTextOf(*cell, sheet, locale);
             for (char& ch : s)
               if (ch == ',' || ch == '.') ch = dec;
-            if (auto d = ParseLocaleNumber(shell::Trim(s), dec)) b.SetNumber(c, *d);
+            if (auto d = ParseLocaleNumber(shell::Trim(s), dec))
+              b.SetNumber(c, *d);
+            else
+              b.Emptied(c);
           }
           break;
         case FieldType::ftDateTime:
@@ -534,17 +662,24 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale)
             b.SetNumber(c, cell->kind == Kind::Number ? FromExcelSerial(cell->num, date1904)
                                                       : cell->num);
           } else if (cell->kind == Kind::Text) {
-            if (auto d = ParseDateText(sheet.pool[cell->text])) b.SetNumber(c, *d);
+            if (auto d = ParseDateText(sheet.pool[cell->text]))
+              b.SetNumber(c, *d);
+            else
+              b.Emptied(c);
           }
           break;
         default:
-          b.SetText(c, CellTextOf(*cell, sheet, locale));
+          if (cell->kind == Kind::Text)
+            b.SetText(c, sheet.pool[cell->text]);
+          else
+            b.SetText(c, CellTextOf(*cell, sheet, locale));
       }
     }
     b.CommitRow();
   }
   result.read = true;
   result.table = b.Build();
+  result.emptied = b.EmptiedCells();
   result.message = "Importação de Excel concluída: " + std::to_string(R - 1) + " registros.";
   return result;
 }

@@ -18,7 +18,8 @@ void WriteXlsx(const DataTable& table, const std::string& path);
 // Reads a workbook. `read` is false with the message "O arquivo selecionado está vazio."
 // when the first sheet has no cell. Throws DataError.
 ImportResult ReadXlsx(std::string_view bytes,
-                      const shell::NumberLocale& locale = shell::CurrentNumberLocale());
+                      const shell::NumberLocale& locale = shell::CurrentNumberLocale(),
+                      const ImportLimits& limits = {});
 
 // True for a number format that shows a date or a time (built-in id or format code).
 bool IsDateNumberFormat(int id, std::string_view code);
