@@ -40,16 +40,18 @@ void TForm_modelo::FillColumns() {
 }
 
 void TForm_modelo::AbrirArquivo() {
+  if (!source_.ConfirmDiscardEdits()) return;
   source_.CloseTable();
   source_.LoadTable();
   if (source_.Table().Active()) FillColumns();
 }
 
 void TForm_modelo::FecharArquivo() {
-  if (source_.Table().Active())
-    source_.CloseTable();
-  else
+  if (source_.Table().Active()) {
+    if (source_.ConfirmDiscardEdits()) source_.CloseTable();
+  } else {
     prompter_.Information("O arquivo já está fechado!");
+  }
   if (!source_.Table().Active()) st_.ListBox_Variaveis.clear();
 }
 

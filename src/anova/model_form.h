@@ -26,6 +26,9 @@ class TableSource {
   virtual void LoadTable() = 0;
   virtual void CloseTable() = 0;
   virtual std::string FileName() const = 0;
+  // Before the table is closed or replaced: offers to save its unsaved edits; false when
+  // the person cancelled (the table then stays open).
+  virtual bool ConfirmDiscardEdits() { return true; }
 };
 
 class TForm_modelo : public ClosableForm {

@@ -26,10 +26,28 @@ void AppState::TransferMainReport() {
   host_.ShowReport(target);
 }
 
+bool AppState::HasUnsavedReports() const {
+  auto unsaved = [](const Report& r) { return r.Alterado && !r.Text().empty(); };
+  if (unsaved(FormNotaRich)) return true;
+  for (const auto& r : runReports_)
+    if (unsaved(*r)) return true;
+  return false;
+}
+
 bool AppState::CanCloseMainWindow() {
   for (auto& guard : closeGuards_)
     if (guard && !guard()) return false;
+  if (HasUnsavedReports() && prompter_.AskYesNo(kUnsavedReportsQuestion) != Answer::Yes)
+    return false;
   return true;
+}
+
+bool AppState::RunMenuCommand(const std::function<void()>& command) {
+  return RunCommand(prompter_, [&] {
+    for (auto& step : beforeCommand_)
+      if (step && !step()) return;
+    command();
+  });
 }
 
 bool RunCommand(Prompter& prompter, const std::function<void()>& command) {

@@ -142,18 +142,24 @@ TEST(MainWindow, AboutBoxShowsNameVersionAndArchitecture) {
   EXPECT_EQ(title->text(), QStringLiteral("Tolmex 6.5.0.0 (64-bit)"));
 }
 
-TEST(MainWindow, CloseAsksTheGuardsButNotTheReports) {
+TEST(MainWindow, CloseAsksTheGuardsThenOnceAboutUnsavedReports) {
   Fixture f;
   f.window.show();
   Report& run = f.app.NewRunReport();
   run.AppendText("não salvo\r\n");
   f.app.ShowReport(run);
+  Report& other = f.app.NewRunReport();
+  other.AppendText("também não salvo\r\n");
   bool allow = false;
   f.app.AddCloseGuard([&] { return allow; });
-  EXPECT_FALSE(f.window.close());
+  EXPECT_FALSE(f.window.close());  // the guard refused: no question about reports yet
   EXPECT_TRUE(f.window.isVisible());
   allow = true;
-  EXPECT_TRUE(f.window.close());  // no question about the unsaved run report
+  f.prompter.ExpectYesNo(kUnsavedReportsQuestion, Answer::No);
+  EXPECT_FALSE(f.window.close());
+  EXPECT_TRUE(f.window.isVisible());
+  f.prompter.ExpectYesNo(kUnsavedReportsQuestion, Answer::Yes);  // asked once for both
+  EXPECT_TRUE(f.window.close());
   f.prompter.VerifyDone();
 }
 

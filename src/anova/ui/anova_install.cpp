@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "anova/graph_table_source.h"
 #include "anova/levels/contrast_form.h"
 #include "anova/ui/anova_windows.h"
 #include "anova/ui/contrast_dialog.h"
@@ -15,22 +16,6 @@
 namespace tolmex::anova::ui {
 
 namespace {
-// The program's data table as the model window sees it.
-class GraphTableSource : public TableSource {
- public:
-  explicit GraphTableSource(data::TGraphForm& g) : g_(g) {}
-  data::DataTable& Table() override { return g_.Table1; }
-  void LoadTable() override { g_.LoadTable(); }
-  // Through the form, so the grid's columns and status bar follow at once.
-  void CloseTable() override {
-    if (g_.Table1.Active()) g_.CloseTable();
-  }
-  std::string FileName() const override { return g_.FCurrentFileName; }
-
- private:
-  data::TGraphForm& g_;
-};
-
 template <typename FormT, typename DialogT>
 void Reg(shell::ui::QtWindowHost& host) {
   host.Register(FormT::kName, [](shell::Form& f, QWidget* parent) -> QDialog* {

@@ -11,7 +11,7 @@ class GraphFormExchange : public ExchangeWindow {
   DataTable& Table1() override { return form_.Table1; }
   bool ConfirmDiscardEdits() override { return form_.ConfirmDiscardEdits(); }
   void ReplaceTable(DataTable&& table, bool cellEditing) override;
-  void SetCurrentFileName(const std::string& path) override { form_.FCurrentFileName = path; }
+  void SetCurrentFileName(const std::string& path) override { form_.SetFileName(path); }
   void SaveTable() override { form_.SaveTable(); }
   void SetBusy(bool busy) override { form_.Host().SetBusy(busy); }
 

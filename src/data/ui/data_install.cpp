@@ -30,6 +30,8 @@ void InstallDataWindows(shell::ui::TTolmex1& mainWindow, shell::AppState& app,
   mainWindow.SetCommand(shell::ui::MenuCommand::Manipular,
                         [&host, &graphForm] { host.ShowModal(graphForm); });
   app.AddCloseGuard([&graphForm] { return graphForm.ConfirmDiscardEdits(); });
+  // A command reads the table as the grid shows it: a value typed but not yet posted counts.
+  app.AddBeforeCommand([&graphForm] { return graphForm.PostPendingEdit(); });
 }
 
 }  // namespace tolmex::data::ui

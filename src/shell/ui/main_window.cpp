@@ -113,7 +113,7 @@ void TTolmex1::BuildMenu() {
       auto it = commands_.find(id);
       if (it == commands_.end() || !it->second) return;
       const auto command = it->second;
-      RunCommand(app_.prompter(), command);
+      app_.RunMenuCommand(command);
     });
     actions_[id] = a;
   };
@@ -225,7 +225,7 @@ void TTolmex1::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // The program ends at once; open reports are not asked about.
+  // The program ends at once: unsaved reports were asked about once, above.
   NotaRichWindow::SetShuttingDown(true);
   QCoreApplication::exit(0);
 }
