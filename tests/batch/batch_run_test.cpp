@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ".fdt, .csv, .ods ou .xlsx"},
         Refusal{"model name that is no column",
                 With(kDic, {"--modelo", "Trat", "--resposta", "Prod"}),
-                "Fontes de variação com digitação errada, \nou faltando * ou parenteses!"},
+                "Fontes de variação com digitação errada, \nou faltando * ou parenteses!\nTrat"},
         Refusal{"duplicate model lines",
                 With(kDic, {"--modelo", "Cultivar", "--resposta", "Prod"}),
                 "Erro: Fontes de variação duplicadas em, \nCultivar\nCultivar!"},
