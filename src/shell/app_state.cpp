@@ -43,11 +43,16 @@ bool AppState::CanCloseMainWindow() {
 }
 
 bool AppState::RunMenuCommand(const std::function<void()>& command) {
-  return RunCommand(prompter_, [&] {
+  bool cancelled = false;
+  const bool ok = RunCommand(prompter_, [&] {
     for (auto& step : beforeCommand_)
-      if (step && !step()) return;
+      if (step && !step()) {
+        cancelled = true;
+        return;
+      }
     command();
   });
+  return ok && !cancelled;
 }
 
 bool RunCommand(Prompter& prompter, const std::function<void()>& command) {
