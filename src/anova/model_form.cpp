@@ -148,7 +148,7 @@ void TForm_modelo::Fim() {
 }
 
 void TForm_modelo::Ajuda() {
-  if (help_) help_(kAnovaHelpFile);
+  if (help_) help_(kModelHelpPage);
 }
 
 void TForm_modelo::Escape() {

@@ -86,7 +86,7 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   void ClickLine(int index);
   void Ok() { Close(); }
   void Ajuda() {
-    if (help_) help_(kAnovaHelpFile);
+    if (help_) help_(kOptionsHelpPage);
   }
   bool CloseQuery() override { return false; }  // no close box: only "Ok"
 

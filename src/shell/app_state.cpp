@@ -73,9 +73,10 @@ std::string AboutTitle(const std::string& version) {
   return "Tolmex " + (version.empty() ? std::string("6.5.0.0") : version) + " (64-bit)";
 }
 
-std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir) {
+std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir,
+                          const std::string& page) {
   namespace fs = std::filesystem;
-  const fs::path rel = fs::path("docs") / "guia" / "index.html";
+  const fs::path rel = fs::path("docs") / "guia" / page;
   std::vector<fs::path> candidates;
   if (!executableDir.empty()) {
     candidates.push_back(fs::path(executableDir) / rel);

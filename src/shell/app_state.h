@@ -79,8 +79,12 @@ bool RunCommand(Prompter& prompter, const std::function<void()>& command);
 // "Tolmex " + version + " (64-bit)"; an empty version gives "6.5.0.0".
 std::string AboutTitle(const std::string& version);
 
-// The user guide's first page: docs/guia/index.html beside the executable, in
-// ../share/tolmex/ above it, or in the source folder; empty when none exists.
-std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir);
+// A page of the user guide (its first page by default): docs/guia/<page> beside the
+// executable, installed in ../share/tolmex/ above it, or in the source folder (a build
+// tree's program); empty when none exists.
+std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir,
+                          const std::string& page = "index.html");
+inline constexpr const char* kGuideMissing =
+    "O guia do usuário não foi encontrado. Ele acompanha o programa na pasta docs/guia.";
 
 }  // namespace tolmex::shell

@@ -163,5 +163,31 @@ TEST(UserGuide, FoundBesideTheExecutableThenInTheSourceFolder) {
   EXPECT_NE(beside.find(exe.path().string()), std::string::npos);
 }
 
+// Each page of the guide is found where the program runs from: beside the executable, in
+// an installed tree (bin/ and share/tolmex/docs/guia), or in the source folder of a build.
+TEST(UserGuide, PagesFoundInEachLayout) {
+  struct Case {
+    const char* layout;
+    const char* exeSub;    // the executable's folder under the root
+    const char* guideSub;  // where docs/guia lies under the root
+    bool viaSource;        // the guide is the source folder's
+  };
+  for (const Case c : {Case{"beside", "app", "app", false}, Case{"installed", "bin", "share/tolmex", false},
+                       Case{"build tree", "build", "src", true}}) {
+    SCOPED_TRACE(c.layout);
+    testing::TempDir root;
+    const auto exe = root.path() / c.exeSub;
+    const auto guide = root.path() / c.guideSub / "docs" / "guia";
+    std::filesystem::create_directories(exe);
+    std::filesystem::create_directories(guide);
+    std::ofstream(guide / "modelo.html") << "<html></html>";
+    const std::string source = c.viaSource ? (root.path() / c.guideSub).string() : "";
+    const std::string found = FindUserGuide(exe.string(), source, "modelo.html");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(std::filesystem::path(found), std::filesystem::weakly_canonical(guide / "modelo.html"));
+    EXPECT_EQ(FindUserGuide(exe.string(), source, "nenhuma.html"), "");
+  }
+}
+
 }  // namespace
 }  // namespace tolmex::shell

@@ -167,14 +167,19 @@ QAction* TTolmex1::FindAction(const QString& caption) const {
   return nullptr;
 }
 
-QString TTolmex1::OpenHelp() {
+QString OpenUserGuide(Prompter& prompter, const std::string& page) {
   const std::string guide = FindUserGuide(QCoreApplication::applicationDirPath().toStdString(),
-                                          TOLMEX_SOURCE_DIR);
-  if (guide.empty()) return {};
+                                          TOLMEX_SOURCE_DIR, page);
+  if (guide.empty()) {
+    prompter.Information(kGuideMissing);
+    return {};
+  }
   const QString path = QString::fromStdString(guide);
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   return path;
 }
+
+QString TTolmex1::OpenHelp() { return OpenUserGuide(app_.prompter()); }
 
 QDialog* TTolmex1::CreateAboutBox() {
   auto* box = new QDialog(this);

@@ -56,6 +56,11 @@ class DecorativeChart : public QChartView {
   Prompter& prompter_;
 };
 
+// Opens a page of the user guide (docs/guia/<page>, found beside the executable, installed
+// or in the source folder) with the desktop's handler; when it is missing, says so. Returns
+// the file opened, or an empty string.
+QString OpenUserGuide(Prompter& prompter, const std::string& page = "index.html");
+
 class TTolmex1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -70,8 +75,7 @@ class TTolmex1 : public QMainWindow {
   DecorativeChart* chart() const { return chart_; }
   // The about box "About Tolmex" (created on each call; the caller owns it).
   QDialog* CreateAboutBox();
-  // Opens the user guide with the desktop's default handler; nothing happens when it is
-  // missing. Returns the file opened, or an empty string.
+  // Opens the user guide's first page (OpenUserGuide).
   QString OpenHelp();
 
  protected:
