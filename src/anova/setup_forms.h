@@ -82,6 +82,9 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   void SetHelpOpener(HelpOpener h) { help_ = std::move(h); }
   void Show();
   const std::vector<std::string>& Lines() const { return lines_; }
+  // What was chosen so far, one line per source with procedures, e.g.
+  // "Cultivar — Tukey 0,05; Scott-Knott 0,05" (the factor split, in parentheses).
+  std::vector<std::string> Summary() const;
   // A click on line i (0-based in the list, FV i + 1).
   void ClickLine(int index);
   void Ok() { Close(); }

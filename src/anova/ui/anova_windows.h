@@ -42,6 +42,7 @@ class OptionsDialog : public AnovaDialog {
  private:
   TForm_Opcoes_ANAVA& f_;
   QListWidget* list_;
+  QListWidget* summary_;  // what was chosen so far
 };
 
 class OptionDialog : public AnovaDialog {
