@@ -125,7 +125,7 @@ bool TGraphForm::SaveOrAskName() {
     shell::FileDialogRequest req;
     req.filter = kSaveAsFilter;
     req.defaultExt = "fdt";
-    req.initialDir = FLastOpenDir;
+    req.initialDir = StartDir();
     auto r = prompter_.SaveFile(req);
     if (!r) return false;
     SetFileName(WithFdtExtension(r->path));
@@ -149,7 +149,7 @@ void TGraphForm::LoadTable() {
   req.filter = kLoadTableFilter;
   req.filterIndex = 1;
   req.defaultExt = "fdt";
-  req.initialDir = FLastOpenDir;
+  req.initialDir = StartDir();
   auto r = prompter_.OpenFile(req);
   if (!r) {
     RefreshStatus(false);
@@ -211,10 +211,11 @@ void TGraphForm::CreateNewTable() {
   req.filter = kCreateTableFilter;
   req.filterIndex = 1;
   req.defaultExt = "fdt";
-  req.initialDir = ExeDir;
+  req.initialDir = StartDir();
   auto r = prompter_.SaveFile(req);
   if (!r) return;
   const std::string chosen = WithFdtExtension(r->path);
+  FLastOpenDir = FolderOf(chosen);
 
   int count = 0;
   while (count < 1) {
@@ -364,7 +365,7 @@ void TGraphForm::Deletar1Click() {
   req.title = "Selecione o arquivo para deletar";
   req.filter = kCreateTableFilter;
   req.filterIndex = 4;
-  req.initialDir = ExeDir;
+  req.initialDir = StartDir();
   auto r = prompter_.OpenFile(req);
   if (r) {
     const std::string name = fs::path(r->path).filename().string();

@@ -66,8 +66,11 @@ class TGraphForm : public shell::Form {
   DataTable Table1;  // the one table the procedures read
   DataTable Table2;  // second table of the rebuilds
   std::string FCurrentFileName;
-  std::string FLastOpenDir;
-  std::string ExeDir;  // the executable's folder: start folder of "&Criar" and "&Deletar"
+  std::string FLastOpenDir;  // the folder of the last file opened, created or exchanged
+  std::string HomeDir;       // the person's home folder (the window sets it)
+  // Where file dialogs start: the last folder used, else the person's home folder (never
+  // the program's folder, which an installed program cannot write to).
+  std::string StartDir() const { return FLastOpenDir.empty() ? HomeDir : FLastOpenDir; }
 
   TField_Del Field_Del;
   TForm_nomes Form_nomes;

@@ -82,7 +82,7 @@ struct Fixture {
 // saved on closing, reopened with every cell (empty ones included).
 TEST(GraphForm, CreateTypeSaveCloseReopen) {
   Fixture f;
-  f.form.ExeDir = f.dir.Path();
+  f.form.HomeDir = f.dir.Path();
   const std::string path = f.dir.File("ensaio.fdt");
   f.prompter
       .ExpectSaveFile(File(f.dir.File("ensaio")),
@@ -366,7 +366,7 @@ TEST(GraphForm, ClosingCommandsAskOnlyWithUnsavedEdits) {
 
 TEST(GraphForm, DeleteFileAsksWithItsNameAndKeepsFileName) {
   Fixture f;
-  f.form.ExeDir = f.dir.Path();
+  f.form.HomeDir = f.dir.Path();
   const std::string path = f.Open(Sample());
   const std::string victim = WriteBytes(f.dir.File("velho.fdt"), "x");
   f.prompter

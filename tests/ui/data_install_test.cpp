@@ -29,7 +29,8 @@ TEST(DataInstall, ManipularWindowsAndCloseGuard) {
   EXPECT_NE(dynamic_cast<data::ui::TGraphFormWindow*>(host.WindowOf(graph)), nullptr);
   EXPECT_NE(dynamic_cast<data::ui::TField_DelDialog*>(host.WindowOf(graph.Field_Del)), nullptr);
   EXPECT_NE(dynamic_cast<data::ui::TForm_nomesDialog*>(host.WindowOf(graph.Form_nomes)), nullptr);
-  EXPECT_FALSE(graph.ExeDir.empty());
+  EXPECT_FALSE(graph.HomeDir.empty());
+  EXPECT_EQ(graph.StartDir(), graph.HomeDir);
 
   // No table: the program ends without a question.
   EXPECT_TRUE(app.CanCloseMainWindow());

@@ -14,6 +14,7 @@ class GraphFormExchange : public ExchangeWindow {
   void SetCurrentFileName(const std::string& path) override { form_.SetFileName(path); }
   void SaveTable() override { form_.SaveTable(); }
   void SetBusy(bool busy) override { form_.Host().SetBusy(busy); }
+  void FolderUsed(const std::string& folder) override { form_.FLastOpenDir = folder; }
 
  private:
   TGraphForm& form_;

@@ -1,6 +1,6 @@
 #include "data/ui/data_install.h"
 
-#include <QCoreApplication>
+#include <QDir>
 
 #include "data/graph_form.h"
 #include "data/ui/graph_window.h"
@@ -22,7 +22,7 @@ void InstallDataWindows(shell::ui::TTolmex1& mainWindow, shell::AppState& app,
   host.Register("TForm_nomes", [](shell::Form& f, QWidget* parent) -> QDialog* {
     return new TForm_nomesDialog(static_cast<TForm_nomes&>(f), parent);
   });
-  graphForm.ExeDir = QCoreApplication::applicationDirPath().toStdString();
+  graphForm.HomeDir = QDir::homePath().toStdString();
   // Every window is created once at start-up.
   host.CreateWindow(graphForm);
   host.CreateWindow(graphForm.Field_Del);

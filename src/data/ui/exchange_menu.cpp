@@ -12,7 +12,7 @@ namespace tolmex::data {
 void AddExchangeCommands(QMenuBar* bar, TGraphForm& form, shell::Prompter& prompter) {
   auto run = [&form, &prompter](bool import) {
     exchange::GraphFormExchange window(form);
-    exchange::ExchangeCommands commands(window, prompter, form.ExeDir);
+    exchange::ExchangeCommands commands(window, prompter, form.StartDir());
     if (import)
       commands.Importar();
     else
