@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -161,6 +163,20 @@ TEST(MainWindow, CloseAsksTheGuardsThenOnceAboutUnsavedReports) {
   f.prompter.ExpectYesNo(kUnsavedReportsQuestion, Answer::Yes);  // asked once for both
   EXPECT_TRUE(f.window.close());
   f.prompter.VerifyDone();
+}
+
+// Qt's standard buttons and dialogs speak Portuguese once the translations are loaded
+// (Debian's qt6-translations-l10n, installed by scripts/setup.sh).
+TEST(QtTranslations, StandardButtonsInPortuguese) {
+  ASSERT_TRUE(InstallQtPortuguese()) << "qt6-translations-l10n is not installed";
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                       QDialogButtonBox::No | QDialogButtonBox::Open | QDialogButtonBox::Save);
+  auto text = [&](QDialogButtonBox::StandardButton b) { return box.button(b)->text().remove('&'); };
+  EXPECT_EQ(text(QDialogButtonBox::Cancel), QStringLiteral("Cancelar"));
+  EXPECT_EQ(text(QDialogButtonBox::Yes), QStringLiteral("Sim"));
+  EXPECT_EQ(text(QDialogButtonBox::No), QString::fromUtf8("Não"));
+  EXPECT_EQ(text(QDialogButtonBox::Open), QStringLiteral("Abrir"));
+  EXPECT_EQ(text(QDialogButtonBox::Save), QStringLiteral("Salvar"));
 }
 
 }  // namespace

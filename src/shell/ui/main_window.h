@@ -61,6 +61,11 @@ class DecorativeChart : public QChartView {
 // the file opened, or an empty string.
 QString OpenUserGuide(Prompter& prompter, const std::string& page = "index.html");
 
+// Loads Qt's own Portuguese (Brazil) translations (standard dialogs and buttons) and
+// installs them in the application; false when they are not installed (Debian package
+// qt6-translations-l10n).
+bool InstallQtPortuguese();
+
 class TTolmex1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -69,6 +74,8 @@ class TTolmex1 : public QMainWindow {
   // Attaches the command of a menu item and enables it; an empty function disables it.
   void SetCommand(MenuCommand id, std::function<void()> command);
   QAction* Action(MenuCommand id) const;
+  // Every item of the menu bar as "Menu > Item" with " [ativo]" or " [inativo]", one a line.
+  QStringList MenuState() const;
   // Any action of the menu bar by its caption ("&Relatório", "&Sobre o Tolmex").
   QAction* FindAction(const QString& caption) const;
 
