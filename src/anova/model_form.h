@@ -6,10 +6,8 @@
 
 #include "anova/anova_state.h"
 #include "anova/form_base.h"
+#include "data/table_source.h"
 
-namespace tolmex::data {
-class DataTable;
-}
 namespace tolmex::shell {
 class Prompter;
 class Report;
@@ -17,19 +15,7 @@ class Report;
 
 namespace tolmex::anova {
 
-// Access to the program's one data table: its opening and closing, and its file name.
-class TableSource {
- public:
-  virtual ~TableSource() = default;
-  virtual data::DataTable& Table() = 0;
-  // Opens a table file chosen by the person (does nothing when the person cancels).
-  virtual void LoadTable() = 0;
-  virtual void CloseTable() = 0;
-  virtual std::string FileName() const = 0;
-  // Before the table is closed or replaced: offers to save its unsaved edits; false when
-  // the person cancelled (the table then stays open).
-  virtual bool ConfirmDiscardEdits() { return true; }
-};
+using data::TableSource;
 
 class TForm_modelo : public ClosableForm {
  public:

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "anova/graph_table_source.h"
 #include "anova_test_support.h"
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "data/table_file.h"
 #include "temp_dir.h"
 #include "data/data_table.h"
@@ -271,7 +271,7 @@ TEST(ModelWindowOverDataTable, FileButtonsAskBeforeLosingEdits) {
   testing::ScriptedPrompter prompter;
   testing::ScriptedWindowHost host;
   data::TGraphForm graph(prompter, host);
-  GraphTableSource source(graph);
+  data::GraphTableSource source(graph);
   AnovaState st;
   TForm_modelo form(st, source, prompter);
   form.Show();

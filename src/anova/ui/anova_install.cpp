@@ -1,10 +1,10 @@
 #include "anova/ui/anova_install.h"
 
-#include "anova/graph_table_source.h"
 #include "anova/levels/contrast_form.h"
 #include "anova/ui/anova_windows.h"
 #include "anova/ui/contrast_dialog.h"
 #include "data/graph_form.h"
+#include "data/table_source.h"
 #include "shell/app_state.h"
 #include "anova/anova_chain.h"
 #include "shell/ui/main_window.h"
@@ -26,7 +26,7 @@ class AnovaProgram {
  public:
   AnovaProgram(shell::AppState& app, shell::ui::QtWindowHost& host, data::TGraphForm& graph)
       : source(graph), windows(source, app.prompter(), host), cont(app.prompter()), contPort(cont, host) {}
-  GraphTableSource source;
+  data::GraphTableSource source;
   anova::AnovaWindows windows;
   levels::TCont cont;
   levels::TContPort contPort;
