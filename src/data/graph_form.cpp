@@ -1,5 +1,6 @@
 #include "data/graph_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -271,6 +272,9 @@ void TGraphForm::AlignFieldsRight() {
     d.numberPattern = IsNumeric(Table1.DataType(c));
     const int tw = TitleWidthOf(Table1.FieldName(c));
     d.width = tw > 60 ? tw + 20 : 80;
+    // A date column is wide enough for a date with its time of day.
+    if (Table1.DataType(c) == FieldType::ftDateTime)
+      d.width = std::max(d.width, TitleWidthOf("00/00/0000 00:00:00") + 12);
     d.titleCentered = true;
     Columns.push_back(d);
   }

@@ -910,6 +910,7 @@ TEST(GraphForm, DateColumnsStayDates) {
   t.SetFloat(t.AppendRow(), 0, withTime);
   t.SetFloat(0, 1, 2.5);
   f.Open(t);
+  EXPECT_EQ(f.form.Columns[0].width, 7 * 19 + 12);  // room for a date and its time
   EXPECT_EQ(f.form.DisplayText(0, 0), "01/02/2024");
   EXPECT_EQ(f.form.DisplayText(1, 0), "01/02/2024 13:30:00");
   EXPECT_EQ(f.form.EditText(1, 0), "01/02/2024 13:30:00");
