@@ -9,7 +9,9 @@
 #include <cstdlib>
 
 #include "anova/anova_run.h"
+#include "anova/levels/contrast_form.h"
 #include "anova/ui/anova_windows.h"
+#include "anova/ui/contrast_dialog.h"
 #include "data/data_table.h"
 #include "data/table_file.h"
 #include "scripted_prompter.h"
@@ -121,8 +123,33 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   Save(responsesWindow, "anava_variaveis.png");
   ExpectTitleFits(responsesWindow);
 
+  // The transformation windows and the contrast window.
   st.responses = {"Prod"};
   st.nva = 1;
+  TForm_Opcao_Transf transfOption(st);
+  TForm_Transf transf(st, prompter, host, transfOption);
+  transf.Show();
+  ui::TransfDialog transfWindow(transf, nullptr);
+  transfWindow.show();
+  Save(transfWindow, "anava_transformacoes.png");
+  ExpectTitleFits(transfWindow);
+  transfOption.Show(1);
+  ui::TransfOptionDialog transfOptionWindow(transfOption, nullptr);
+  transfOptionWindow.show();
+  Save(transfOptionWindow, "anava_opcao_transformacao.png");
+  ExpectTitleFits(transfOptionWindow);
+  levels::TCont cont(prompter);
+  cont.Lb1 = "Cultivar";
+  cont.Lb2 = "Variável Prod";
+  cont.LB_Niveis = {"BRS 1", "BRS 2", "BRS 3", "IAC 4"};
+  cont.Numniv = 4;
+  cont.Activate();
+  ui::ContrastDialog contWindow(cont, nullptr);
+  contWindow.show();
+  Save(contWindow, "anava_contrastes.png");
+  ExpectTitleFits(contWindow);
+  contWindow.hide();
+
   ASSERT_TRUE(CopyToScratch(st, source.t, prompter));
   shell::Report report;
   AnovaContext ctx{st, source.t, report, prompter};
