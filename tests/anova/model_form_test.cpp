@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "anova_test_support.h"
 #include "data/graph_form.h"
 #include "data/table_source.h"
 #include "data/table_file.h"
 #include "temp_dir.h"
 #include "data/data_table.h"
+#include "anova/setup_forms.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
 
@@ -238,6 +242,31 @@ TEST(ModelNames, CheckedOncePerRunAgainstTheColumns) {
     EXPECT_EQ(st.keepModelLines, !ok);
     p.VerifyDone();
   }
+}
+
+// "Ajuda" of the model window and of the options dialog opens a page of the user guide that
+// exists.
+TEST(HelpButtons, OpenExistingGuidePages) {
+  AnovaState st;
+  testing::ScriptedPrompter prompter;
+  testing::ScriptedWindowHost host;
+  FakeTableSource source{MakeTable({Col("A", {"a"})})};
+  TForm_modelo model(st, source, prompter);
+  TForm_VarComp vc(st, prompter);
+  TForm_Opcao_FV option(st, prompter, host, vc);
+  TForm_Opcoes_ANAVA options(st, prompter, host, option);
+  std::vector<std::string> opened;
+  auto opener = [&](const std::string& page) { opened.push_back(page); };
+  model.SetHelpOpener(opener);
+  options.SetHelpOpener(opener);
+  model.Ajuda();
+  options.Ajuda();
+  ASSERT_EQ(opened, (std::vector<std::string>{"modelo.html", "opcoes.html"}));
+  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const auto& page : opened)
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(src) / "docs" / "guia" / page))
+        << page;
 }
 
 // After the name check refused the model, the model window shows its lines again (without

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QUrl>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QLabel>
@@ -165,6 +167,31 @@ TEST(MainWindow, CloseAsksTheGuardsThenOnceAboutUnsavedReports) {
   f.prompter.VerifyDone();
 }
 
+// Receives the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+// A guide page opens with the desktop's handler; a missing page is said, never silent.
+TEST(UserGuide, PagesOpenOrTheirAbsenceIsSaid) {
+  ScriptedPrompter prompter;
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+  const QString opened = OpenUserGuide(prompter, "modelo.html");
+  ASSERT_FALSE(opened.isEmpty());
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_TRUE(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("docs/guia/modelo.html")));
+  prompter.ExpectMessage(kGuideMissing);
+  EXPECT_TRUE(OpenUserGuide(prompter, "nao-existe.html").isEmpty());
+  EXPECT_EQ(catcher.urls.size(), 1);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  prompter.VerifyDone();
+}
+
 // Qt's standard buttons and dialogs speak Portuguese once the translations are loaded
 // (Debian's qt6-translations-l10n, installed by scripts/setup.sh).
 TEST(QtTranslations, StandardButtonsInPortuguese) {
@@ -181,3 +208,5 @@ TEST(QtTranslations, StandardButtonsInPortuguese) {
 
 }  // namespace
 }  // namespace tolmex::shell::ui
+
+#include "main_window_menu_test.moc"
