@@ -23,4 +23,8 @@ cmake --build "$build" --target ui_anova_screenshots_test
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"
+# Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
+# Scott-Knott report.
+cmake --build "$build" --target ui_bootstrap_screenshots_test
+"$build/tests/ui/ui_bootstrap_screenshots_test"
 echo "pictures in $out"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "anova/ui/anova_install.h"
+#include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
 #include "shell/app_state.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   tolmex::data::TGraphForm graphForm(prompter, host);
   tolmex::data::ui::InstallDataWindows(mainWindow, app, host, graphForm);
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
+  const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   // For the test of the assembled program: the menu's state after start-up, then the end.
   if (qEnvironmentVariableIsSet("TOLMEX_PRINT_MENU")) {

@@ -2,6 +2,7 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_run.h"
+#include "batch/bootstrap_command.h"
 
 namespace tolmex::batch {
 
@@ -9,6 +10,7 @@ const std::vector<Subcommand>& Subcommands() {
   // One line per procedure; keep the order of the main menu.
   static const std::vector<Subcommand> all = {
       {"anova", "análise de variância", &HelpText, &RunAnovaCommand},
+      {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
   };
   return all;
 }

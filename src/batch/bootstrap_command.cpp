@@ -1,0 +1,206 @@
+#include "batch/bootstrap_command.h"
+
+#include <chrono>
+#include <optional>
+#include <random>
+
+#include "batch/batch_common.h"
+#include "batch/batch_prompter.h"
+#include "bootstrap/mcp_form.h"
+#include "shell/random.h"
+#include "shell/report.h"
+#include "shell/window_host.h"
+
+namespace tolmex::batch {
+
+namespace {
+
+struct Opcoes {
+  std::string tabela, classe, resposta, procedimento, saida;
+  std::optional<std::string> controle, reamostras, alfa, decimais;
+  std::optional<std::uint64_t> semente;
+};
+
+Opcoes LeOpcoes(const std::vector<std::string>& args, bool& ajuda) {
+  Opcoes o;
+  auto valor = [&](std::size_t& i) -> const std::string& {
+    if (i + 1 >= args.size()) throw BatchRefusal("a opção " + args[i] + " precisa de um valor");
+    return args[++i];
+  };
+  auto uma = [&](std::string& dest, std::size_t& i) {
+    const std::string nome = args[i];
+    const std::string& v = valor(i);
+    if (!dest.empty()) throw BatchRefusal("a opção " + nome + " foi dada mais de uma vez");
+    dest = v;
+  };
+  auto opcional = [&](std::optional<std::string>& dest, std::size_t& i) {
+    const std::string nome = args[i];
+    const std::string& v = valor(i);
+    if (dest) throw BatchRefusal("a opção " + nome + " foi dada mais de uma vez");
+    dest = v;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") ajuda = true;
+    else if (a == "--tabela") uma(o.tabela, i);
+    else if (a == "--classe") uma(o.classe, i);
+    else if (a == "--resposta") uma(o.resposta, i);
+    else if (a == "--procedimento") uma(o.procedimento, i);
+    else if (a == "--saida") uma(o.saida, i);
+    else if (a == "--controle") opcional(o.controle, i);
+    else if (a == "--reamostras") opcional(o.reamostras, i);
+    else if (a == "--alfa") opcional(o.alfa, i);
+    else if (a == "--decimais") opcional(o.decimais, i);
+    else if (a == "--semente") {
+      if (o.semente) throw BatchRefusal("a opção --semente foi dada mais de uma vez");
+      o.semente = ParseSeed(valor(i));
+    } else {
+      throw BatchRefusal("opção desconhecida \"" + a + "\" (tolmex-batch bootstrap --help)");
+    }
+  }
+  if (ajuda) return o;
+  if (o.tabela.empty()) throw BatchRefusal("falta --tabela");
+  if (o.classe.empty()) throw BatchRefusal("falta --classe");
+  if (o.resposta.empty()) throw BatchRefusal("falta --resposta");
+  if (o.procedimento.empty()) throw BatchRefusal("falta --procedimento");
+  if (o.procedimento != "tukey" && o.procedimento != "snk" && o.procedimento != "scott-knott" &&
+      o.procedimento != "controle")
+    throw BatchRefusal("--procedimento \"" + o.procedimento +
+                       "\": use tukey, snk, scott-knott ou controle");
+  if (o.controle && o.procedimento != "controle")
+    throw BatchRefusal("--controle vale só com --procedimento controle");
+  return o;
+}
+
+// The table read from --tabela, opened by "Arquivo"; its file name is the path as given.
+class FonteBatch : public bootstrap::FonteTabela {
+ public:
+  FonteBatch(data::DataTable t, std::string path) : lida_(std::move(t)), path_(std::move(path)) {}
+  data::DataTable& Table() override { return aberta_; }
+  void LoadTable() override { aberta_ = lida_; }
+  void CloseTable() override { aberta_.Close(); }
+  std::string FileName() const override { return aberta_.Active() ? path_ : std::string(); }
+  void EditTable() override {}
+
+ private:
+  data::DataTable lida_, aberta_;
+  std::string path_;
+};
+
+int Indice(const std::vector<std::string>& itens, const std::string& nome, const char* opcao) {
+  for (std::size_t i = 0; i < itens.size(); ++i)
+    if (itens[i] == nome) return static_cast<int>(i);
+  throw BatchRefusal(std::string(opcao) + " \"" + nome + "\": a tabela não tem essa coluna");
+}
+
+// Fills the window from the options the way the person would, and runs it once.
+class HostBatch : public shell::WindowHost {
+ public:
+  explicit HostBatch(const Opcoes& o) : o_(o) {}
+  void ShowModal(shell::Form& form) override {
+    auto& f = static_cast<bootstrap::TMCPMain&>(form);
+    f.Activate();
+    f.AbrirArq();
+    f.VarClassIndex = Indice(f.VarClass, o_.classe, "--classe");
+    f.VariaveisIndex = Indice(f.Variaveis, o_.resposta, "--resposta");
+    if (o_.decimais) f.CD = *o_.decimais;
+    if (o_.reamostras) f.nsimboot = *o_.reamostras;
+    if (o_.alfa) f.Ealpha = *o_.alfa;
+    if (o_.procedimento == "controle") {
+      f.opcao = bootstrap::Opcao::Controle;
+      f.Ed_no_co = o_.controle.value_or("");
+    } else {
+      f.opcao = bootstrap::Opcao::Multiplas;
+      f.procedimento = o_.procedimento == "tukey" ? bootstrap::Procedimento::Tukey
+                       : o_.procedimento == "snk" ? bootstrap::Procedimento::SNK
+                                                  : bootstrap::Procedimento::ScottKnott;
+    }
+    f.Analisar();
+    f.Sair();
+  }
+  void ShowReport(shell::Report& r) override { report = &r; }
+  void ShowReportModal(shell::Report& r) override { report = &r; }
+  shell::Report* report = nullptr;
+
+ private:
+  const Opcoes& o_;
+};
+
+}  // namespace
+
+const std::string& BootstrapHelpText() {
+  static const std::string text =
+      "tolmex-batch bootstrap: comparações múltiplas via bootstrap, com o relatório na saída padrão.\n"
+      "\n"
+      "Uso:\n"
+      "  tolmex-batch bootstrap --tabela ARQ --classe COLUNA --resposta COLUNA\n"
+      "        --procedimento tukey|snk|scott-knott|controle [--controle NOME]\n"
+      "        [--reamostras B] [--alfa A] [--decimais D] [--semente N] [--saida ARQ.txt|ARQ.rtf]\n"
+      "\n"
+      "  --tabela ARQ        tabela .fdt, .csv, .ods ou .xlsx\n"
+      "  --classe COLUNA     coluna dos tratamentos\n"
+      "  --resposta COLUNA   variável resposta (numérica)\n"
+      "  --procedimento      tukey, snk ou scott-knott (comparações múltiplas) ou controle\n"
+      "  --controle NOME     nome ou número do tratamento controle (sem ele, o tratamento 1)\n"
+      "  --reamostras B      número de reamostragens, 1 a 1000000 (padrão 2000)\n"
+      "  --alfa A            nível nominal de significância (padrão 0.05)\n"
+      "  --decimais D        casas decimais dos nomes de classes numéricas (padrão 6)\n"
+      "  --semente N         semente do gerador; sem ela, o relógio, e \"semente: N\" vai para\n"
+      "                      a saída de erros para repetir a análise\n"
+      "  --saida ARQ         grava o relatório em .txt ou .rtf em vez da saída padrão\n"
+      "\n"
+      "Os textos de --reamostras, --alfa e --decimais são lidos como na janela: um texto que\n"
+      "não é número vale o padrão.\n"
+      "\n"
+      "Exemplo:\n"
+      "  tolmex-batch bootstrap --tabela dic_feijao.fdt --classe Cultivar --resposta Prod \\\n"
+      "        --procedimento tukey --reamostras 5000 --semente 42\n";
+  return text;
+}
+
+int RunBootstrapCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+  return Guarded(err, [&]() -> int {
+    bool ajuda = false;
+    const Opcoes o = LeOpcoes(args, ajuda);
+    if (ajuda) {
+      out << BootstrapHelpText();
+      return kExitOk;
+    }
+    FonteBatch fonte(ReadInputTable(o.tabela), o.tabela);
+    std::uint64_t semente = 0;
+    if (o.semente) {
+      semente = *o.semente;
+    } else {
+      semente = static_cast<std::uint64_t>(
+                    std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+                (static_cast<std::uint64_t>(std::random_device{}()) << 32);
+      err << "semente: " << semente << '\n';
+    }
+    BatchPrompter prompter(err);
+    HostBatch host(o);
+    shell::Report report;
+    shell::Random rnd;
+    bootstrap::TMCPMain form(fonte, prompter, host, report, rnd);
+    form.FixSeed(semente);
+    bootstrap::RunBootstrapChain(form, host, fonte);
+    const bootstrap::ResultadoRun& r = form.UltimoResultado();
+    if (r.desfecho == bootstrap::Desfecho::Nada)
+      throw BatchRefusal("a variável resposta é a coluna classificatória: nada a analisar");
+    if (r.desfecho == bootstrap::Desfecho::Recusado) {
+      // Boxes were already written to standard error; report lines are written here.
+      if (prompter.Shown().empty() || prompter.Shown().back() != r.mensagem)
+        err << r.mensagem << '\n';
+      err << "tolmex-batch: análise não executada (entrada recusada)\n";
+      return kExitRefused;
+    }
+    if (!host.report) {
+      err << "tolmex-batch: o relatório não foi produzido\n";
+      return kExitFailure;
+    }
+    WriteReport(o.saida, *host.report, prompter, out);
+    return kExitOk;
+  });
+}
+
+}  // namespace tolmex::batch

@@ -1,0 +1,158 @@
+#include "bootstrap/bootstrap_run.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "bootstrap/bootstrap_compute.h"
+#include "bootstrap/bootstrap_report.h"
+#include "data/data_table.h"
+#include "shell/prompter.h"
+#include "shell/report.h"
+#include "shell/text_utils.h"
+#include "shell/window_host.h"
+
+namespace tolmex::bootstrap {
+
+std::string ColunaSumiu(const std::string& nome) {
+  return "A coluna " + nome + " não existe mais";
+}
+
+namespace {
+
+constexpr int kBMax = 1000000;
+constexpr double kArmazenamentoMax = 1e8;  // k * B
+
+// An integer with an optional sign: its value, saturated beyond 64 bits; nullopt when the
+// text is not an integer.
+std::optional<long long> LeInteiro(const std::string& text) {
+  std::string_view s = shell::Trim(text);
+  bool neg = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    neg = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  long long v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    if (v < 1000000000000000LL) v = v * 10 + (ch - '0');
+  }
+  return neg ? -v : v;
+}
+
+}  // namespace
+
+int LeDecimais(const std::string& text) {
+  const auto v = LeInteiro(text);
+  if (!v || *v < 0 || *v > 15) return 6;
+  return static_cast<int>(*v);
+}
+
+std::optional<int> LeReamostras(const std::string& text) {
+  const auto v = LeInteiro(text);
+  if (!v) return 2000;
+  if (*v < 1 || *v > kBMax) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+std::optional<double> LeNumero(const std::string& text) {
+  std::string_view s = shell::Trim(text);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+' || s.front() == ' ') return std::nullopt;
+  double v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+double LeAlfa(const std::string& text) {
+  double a = LeNumero(text).value_or(0.05);
+  if (a < 0.0001) a = 0.0001;
+  if (a > 0.9999) a = 0.9999;
+  return a;
+}
+
+ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* table,
+                              const std::string& arquivo, shell::Report& report,
+                              shell::Prompter& prompter, shell::Random& rnd,
+                              shell::WindowHost* host) {
+  report.SetText(Cabecalho(arquivo));
+  auto box = [&](const std::string& msg) {
+    prompter.Warning(msg);
+    return ResultadoRun{Desfecho::Recusado, msg};
+  };
+  auto linha = [&](const std::string& msg) {
+    report.AppendText(msg + "\r\n");
+    return ResultadoRun{Desfecho::Recusado, msg};
+  };
+  if (!table || !table->Active() || table->FieldCount() == 0 || c.resposta.empty())
+    return box(kSemArquivo);
+
+  const int decimais = LeDecimais(c.CD);
+  const std::optional<int> B = LeReamostras(c.nsimboot);
+  if (!B) return box(kFaixaB);
+  const double alpha = LeAlfa(c.Ealpha);
+  int classe = 0;
+  if (!c.classe.empty()) {
+    classe = table->FieldIndex(c.classe);
+    if (classe < 0) return box(ColunaSumiu(c.classe));
+  }
+  const int resposta = table->FieldIndex(c.resposta);
+  if (resposta < 0) return box(ColunaSumiu(c.resposta));
+  if (resposta == classe) return {Desfecho::Nada, {}};
+  if (!data::IsNumeric(table->DataType(resposta))) return box(kRespostaTexto);
+
+  std::vector<Tr> nome_tr = LeTratamentos(*table, classe, resposta, decimais);
+  const int k = static_cast<int>(nome_tr.size());
+
+  // The control: a number for a numeric class column, a name for a text one; the last
+  // treatment of that name, treatment 1 when none matches.
+  int controle = 0;
+  if (c.opcao == Opcao::Controle) {
+    const std::string alvo = data::IsNumeric(table->DataType(classe))
+                                 ? NomeNumerico(LeNumero(c.Ed_no_co).value_or(1.0), decimais)
+                                 : c.Ed_no_co;
+    for (int i = 0; i < k; ++i)
+      if (nome_tr[static_cast<std::size_t>(i)].nome == alvo) controle = i;
+  }
+
+  if (k < 2) return linha(kDoisTratamentos);
+  if (static_cast<double>(k) * *B > kArmazenamentoMax) return box(kReamostragensDemais);
+  const Matt x = LeResposta(*table, classe, resposta, decimais, nome_tr);
+  const Anava obs = AnavaObservada(x);
+  if (obs.glE <= 0) return linha(kSemGlErro);
+  if (!(obs.QME > 0)) return linha(kQmeZero);
+
+  struct Ocupado {
+    shell::WindowHost* h;
+    explicit Ocupado(shell::WindowHost* host) : h(host) {
+      if (h) h->SetBusy(true);
+    }
+    ~Ocupado() {
+      if (h) h->SetBusy(false);
+    }
+  } ocupado(host);
+  const std::string& nomeClasse = table->FieldName(classe);
+  report.AppendText(" Análise da variável:  " + table->FieldName(resposta) + "\r\n\r\n");
+  if (c.opcao == Opcao::Controle) {
+    const ResultadoControle r = ControleBootstrap(x, controle, *B, alpha, rnd);
+    report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
+    report.AppendText(BlocoControle(r, nome_tr, alpha));
+  } else if (c.procedimento == Procedimento::ScottKnott) {
+    report.AppendText("Análise de agrupamento de Scott e Knott via bootstrap\r\n");
+    const ResultadoScottKnott r = ScottKnottBootstrap(x, *B, alpha, rnd);
+    report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
+    report.AppendText(BlocoScottKnott(r, nome_tr, alpha));
+  } else {
+    const bool snk = c.procedimento == Procedimento::SNK;
+    report.AppendText(snk ? "Comparações múltiplas bootstrap análogas ao procedimento SNK\r\n"
+                          : "Comparações múltiplas bootstrap análogas ao procedimento de Tukey\r\n");
+    const ResultadoTukey r = TukeySNK(x, snk ? Tipo::SNK : Tipo::Tukey, *B, alpha, rnd);
+    report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
+    report.AppendText(BlocoProbabilidades(r, nome_tr));
+    report.AppendText(snk ? BlocoSNK(r, alpha) : BlocoTukey(r, alpha));
+  }
+  return {Desfecho::Analisado, {}};
+}
+
+}  // namespace tolmex::bootstrap
