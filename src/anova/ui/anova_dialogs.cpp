@@ -49,7 +49,7 @@ void AnovaDialog::AfterHandler() {
 void AnovaDialog::showEvent(QShowEvent* e) {
   Refresh();
   // Wide enough for the whole title: a title bar adds its buttons and margins.
-  const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + 140;
+  const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + 180;
   if (width() < titleWidth) resize(titleWidth, height());
   setMinimumWidth(std::max(minimumWidth(), titleWidth));
   QDialog::showEvent(e);
