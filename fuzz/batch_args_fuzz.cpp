@@ -9,6 +9,7 @@
 
 #include "batch/batch_cli.h"
 #include "batch/batch_options.h"
+#include "batch/descriptive_command.h"
 
 using namespace tolmex::batch;
 
@@ -47,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int c : t.codes) Check(c >= 1 && c <= 5);
       }
     }
+  } catch (const BatchRefusal&) {
+  }
+  try {
+    const DescritivasOptions d = ParseDescritivasOptions(args);
+    Check(d.valores.has_value() || (!d.tabela.empty() && !d.variaveis.empty()));
+    Check(!d.metodoPercentil || (*d.metodoPercentil >= 1 && *d.metodoPercentil <= 5));
+    Check(d.passoPercentil >= 0 && d.passoPercentil <= 2);
+    Check(!(d.por && d.linhas));
   } catch (const BatchRefusal&) {
   }
   // The single-option parsers on the whole input too.

@@ -23,6 +23,29 @@ cmake --build "$build" --target ui_anova_screenshots_test
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"
+# Probability calculators: the chooser, each calculator in both options, a run report.
+cmake --build "$build" --target ui_calculators_screenshots_test
+"$build/tests/ui/ui_calculators_screenshots_test"
+# Estimation and hypothesis tests: their dialogs and a run report of each.
+cmake --build "$build" --target ui_inference_screenshots_test
+"$build/tests/ui/ui_inference_screenshots_test"
+# Experimental plans: the four dialogs and the field books of a DBC split plot and a 3 x 3 lattice.
+cmake --build "$build" --target ui_plans_screenshots_test
+"$build/tests/ui/ui_plans_screenshots_test"
+# Descriptive statistics: the source choice, the table window, the option dialogs, the typed
+# sample, the two frequency charts and a run report.
+cmake --build "$build" --target ui_descriptive_screenshots_test
+"$build/tests/ui/ui_descriptive_screenshots_test"
+# Shapiro-Wilk: the column window and the reports of its three commands.
+cmake --build "$build" --target ui_normality_screenshots_test
+"$build/tests/ui/ui_normality_screenshots_test"
+# Kernel estimate: the column window, the kernel choice and the Gaussian estimate.
+cmake --build "$build" --target ui_kernel_screenshots_test
+"$build/tests/ui/ui_kernel_screenshots_test"
+# Regression: the model window, the options, the selection options in its three states, a
+# report with every block and a Backward report.
+cmake --build "$build" --target ui_regression_screenshots_test
+"$build/tests/ui/ui_regression_screenshots_test"
 # Bootstrap comparisons: the window in both modes with a table open, a Tukey and a
 # Scott-Knott report.
 cmake --build "$build" --target ui_bootstrap_screenshots_test

@@ -5,9 +5,17 @@
 #include <cstdio>
 
 #include "anova/ui/anova_install.h"
+#include "calculators/ui/calculators_install.h"
+#include "inference/ui/inference_install.h"
 #include "bootstrap/ui/bootstrap_install.h"
 #include "data/graph_form.h"
 #include "data/ui/data_install.h"
+#include "plans/ui/plans_install.h"
+#include "descriptive/descriptive_chain.h"
+#include "descriptive/ui/descriptive_install.h"
+#include "normality/ui/normality_install.h"
+#include "kernel/ui/kernel_install.h"
+#include "regression/ui/regression_install.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notarich_window.h"
@@ -46,6 +54,16 @@ int main(int argc, char** argv) {
   tolmex::data::TGraphForm graphForm(prompter, host);
   tolmex::data::ui::InstallDataWindows(mainWindow, app, host, graphForm);
   const auto anova = tolmex::anova::ui::InstallAnova(mainWindow, app, host, graphForm);
+  const auto calculators = tolmex::calculators::ui::InstallCalculators(mainWindow, app, host);
+  const auto inference = tolmex::inference::ui::InstallInference(mainWindow, app, host, graphForm);
+  const auto plans = tolmex::plans::ui::InstallPlans(mainWindow, app, host, graphForm);
+  const auto descriptive =
+      tolmex::descriptive::ui::InstallDescriptive(mainWindow, app, host, graphForm);
+  const auto normality = tolmex::normality::ui::InstallNormality(mainWindow, app, host, graphForm);
+  tolmex::descriptive::ui::DescriptiveWindowsOf(*descriptive)
+      .proc.SetTestsPort(&tolmex::normality::ui::SampleTests(*normality));
+  const auto kernel = tolmex::kernel::ui::InstallKernel(mainWindow, app, host, graphForm);
+  const auto regression = tolmex::regression::ui::InstallRegression(mainWindow, app, host, graphForm);
   const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
   // For the test of the assembled program: the menu's state after start-up, then the end.

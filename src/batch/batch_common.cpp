@@ -88,4 +88,61 @@ std::uint64_t ParseSeed(const std::string& text) {
   return v;
 }
 
+SubcommandOptions::SubcommandOptions(const std::vector<std::string>& args,
+                                     std::initializer_list<const char*> valued,
+                                     std::initializer_list<const char*> flags,
+                                     std::string subcommand)
+    : subcommand_(std::move(subcommand)) {
+  auto in = [](std::initializer_list<const char*> list, const std::string& a) {
+    for (const char* n : list)
+      if (a == n) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      help_ = true;
+    } else if (in(flags, a)) {
+      given_.emplace_back(a, std::string());
+    } else if (in(valued, a)) {
+      if (i + 1 >= args.size())
+        throw BatchRefusal("a opção " + a + " precisa de um valor");
+      given_.emplace_back(a, args[++i]);
+    } else {
+      throw BatchRefusal("argumento não reconhecido \"" + a + "\" (tolmex-batch " + subcommand_ +
+                         " --help mostra as opções)");
+    }
+  }
+}
+
+std::optional<std::string> SubcommandOptions::One(const char* name) const {
+  std::optional<std::string> v;
+  for (const auto& [n, value] : given_) {
+    if (n != name) continue;
+    if (v) throw BatchRefusal(std::string("a opção ") + name + " foi dada mais de uma vez");
+    v = value;
+  }
+  return v;
+}
+
+std::string SubcommandOptions::Required(const char* name) const {
+  auto v = One(name);
+  if (!v) throw BatchRefusal(std::string("falta ") + name + " (tolmex-batch " + subcommand_ +
+                             " --help mostra as opções)");
+  return *v;
+}
+
+std::vector<std::string> SubcommandOptions::All(const char* name) const {
+  std::vector<std::string> r;
+  for (const auto& [n, value] : given_)
+    if (n == name) r.push_back(value);
+  return r;
+}
+
+bool SubcommandOptions::Flag(const char* name) const {
+  for (const auto& g : given_)
+    if (g.first == name) return true;
+  return false;
+}
+
 }  // namespace tolmex::batch

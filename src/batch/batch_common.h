@@ -2,11 +2,16 @@
 // What every subcommand of tolmex-batch shares: reading the table, the seed, and writing
 // the report to standard output or to --saida.
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "batch/batch_options.h"
 #include "data/data_table.h"
+#include "data/table_source.h"
 
 namespace tolmex::shell {
 class Prompter;
@@ -19,6 +24,26 @@ namespace tolmex::batch {
 // rules (.csv, .ods, .xlsx); nothing is saved. Throws BatchRefusal when it cannot be read.
 data::DataTable ReadInputTable(const std::string& path);
 
+// The data table of a run: the table read from --tabela, opened by the window's "Abrir
+// arquivo" (or its like); its file name is the path as given.
+class BatchTableSource : public data::TableSource {
+ public:
+  BatchTableSource(data::DataTable table, std::string path)
+      : loaded_(std::move(table)), path_(std::move(path)) {}
+  data::DataTable& Table() override { return table_; }
+  void LoadTable() override { table_ = loaded_; }
+  void CloseTable() override {
+    if (table_.Active()) table_.Close();
+  }
+  std::string FileName() const override { return table_.Active() ? path_ : std::string(); }
+  const data::DataTable& Loaded() const { return loaded_; }
+
+ private:
+  data::DataTable loaded_;
+  data::DataTable table_;
+  std::string path_;
+};
+
 // "--semente N": a non-negative integer. Throws BatchRefusal.
 std::uint64_t ParseSeed(const std::string& text);
 
@@ -27,6 +52,27 @@ std::uint64_t ParseSeed(const std::string& text);
 // a bad extension, std::runtime_error when writing fails.
 void WriteReport(const std::string& saida, shell::Report& report, shell::Prompter& prompter,
                  std::ostream& out);
+
+// The options of a subcommand: "--name value" pairs and flags, in the order given. Any other
+// argument is refused with a Portuguese message naming the subcommand's help.
+class SubcommandOptions {
+ public:
+  SubcommandOptions(const std::vector<std::string>& args, std::initializer_list<const char*> valued,
+                    std::initializer_list<const char*> flags, std::string subcommand);
+  bool Help() const { return help_; }
+  // The value of an option given at most once (refused when given twice).
+  std::optional<std::string> One(const char* name) const;
+  // The same, refused when missing ("falta --name").
+  std::string Required(const char* name) const;
+  // Every value of a repeatable option, in order.
+  std::vector<std::string> All(const char* name) const;
+  bool Flag(const char* name) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> given_;
+  std::string subcommand_;
+  bool help_ = false;
+};
 
 // Runs `body` and turns what it throws into an exit status, with the message on `err`
 // prefixed by "tolmex-batch: ": BatchRefusal -> 2, anything else -> 1.

@@ -52,12 +52,6 @@ std::string KForInputBox(double k) {
 
 // ---------------------------------------------------------------- table source
 
-void BatchTableSource::LoadTable() { table_ = loaded_; }
-
-void BatchTableSource::CloseTable() {
-  if (table_.Active()) table_.Close();
-}
-
 // ---------------------------------------------------------------- contrasts
 
 // The contrasts of each slot come one after the other from its coef= list; a new request

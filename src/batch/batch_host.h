@@ -14,6 +14,7 @@
 
 #include "anova/model_form.h"
 #include "anova/procedures.h"
+#include "batch/batch_common.h"
 #include "batch/batch_options.h"
 #include "batch/batch_prompter.h"
 #include "data/data_table.h"
@@ -33,24 +34,6 @@ class TCont;
 }  // namespace tolmex::anova
 
 namespace tolmex::batch {
-
-// The data table of the run: the table read from --tabela, opened by "Abrir arquivo" of
-// the model window; its file name is the path as given.
-class BatchTableSource : public anova::TableSource {
- public:
-  BatchTableSource(data::DataTable table, std::string path)
-      : loaded_(std::move(table)), path_(std::move(path)) {}
-  data::DataTable& Table() override { return table_; }
-  void LoadTable() override;
-  void CloseTable() override;
-  std::string FileName() const override { return table_.Active() ? path_ : std::string(); }
-  const data::DataTable& Loaded() const { return loaded_; }
-
- private:
-  data::DataTable loaded_;
-  data::DataTable table_;
-  std::string path_;
-};
 
 class BatchWindowHost : public shell::WindowHost {
  public:

@@ -155,17 +155,20 @@ std::string FormatFixed(double x, int w, int d) {
 
 std::string FormatInt(std::int64_t i, int w) { return PadTo(std::to_string(i), w); }
 
-std::string FormatGeneral(double x, const NumberLocale& locale) {
+namespace {
+// Shortest general form with `digits` significant digits; scientific when the decimal
+// exponent is below `minExp` or at least `maxExp`.
+std::string General(double x, int digits, int minExp, int maxExp, const NumberLocale& locale) {
   if (std::isnan(x)) return "Nan";
   if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
   if (x == 0) return "0";
-  Digits dg = SignificantDigits(x, 15);
+  Digits dg = SignificantDigits(x, digits);
   std::string d = dg.d;
   while (d.size() > 1 && d.back() == '0') d.pop_back();
   const int exp = dg.exp;
   std::string out;
   if (x < 0) out.push_back('-');
-  if (exp < -4 || exp >= 15) {
+  if (exp < minExp || exp >= maxExp) {
     out.push_back(d[0]);
     if (d.size() > 1) {
       out.push_back(locale.decimalSeparator);
@@ -189,6 +192,66 @@ std::string FormatGeneral(double x, const NumberLocale& locale) {
       out.push_back(locale.decimalSeparator);
       out.append(d, intDigits, std::string::npos);
     }
+  }
+  return out;
+}
+}  // namespace
+
+std::string FormatGeneral(double x, const NumberLocale& locale) {
+  return General(x, 15, -4, 15, locale);
+}
+
+std::string FormatGeneral17(double x, const NumberLocale& locale) {
+  return General(x, 17, -5, 17, locale);
+}
+
+std::string FormatFix(double x, int d, const NumberLocale& locale) {
+  if (!std::isfinite(x)) return Special(x, 0);
+  d = std::clamp(d, 0, 200);
+  std::string digits;  // significant digits kept, the first at 10^exp
+  int exp = 0;
+  if (x != 0) {
+    // Rounded once from 40 digits (the double's own digits, in practice), halves away from
+    // zero as in FormatFixed.
+    const Digits dg = SignificantDigits(x, 40);
+    digits = dg.d;
+    exp = dg.exp;
+    const int keep = std::min(17, exp + 1 + d);
+    if (keep < 0) {
+      digits.clear();
+    } else if (keep == 0) {
+      if (digits[0] >= '5') {
+        digits = "1";  // rounds up to 10^-d
+        exp = -d;
+      } else {
+        digits.clear();
+      }
+    } else if (RoundDigits(digits, keep)) {
+      ++exp;
+    }
+    if (exp >= 17) return FormatGeneral17(x, locale);
+  }
+  std::string intPart = "0", frac(static_cast<std::size_t>(d), '0');
+  if (!digits.empty()) {
+    // Place the digits on the positions 10^exp ... 10^-d.
+    const int width = exp + 1 + d;  // positions from 10^exp down to 10^-d
+    std::string all = digits;
+    if (static_cast<int>(all.size()) < width) all.append(static_cast<std::size_t>(width) - all.size(), '0');
+    all.resize(static_cast<std::size_t>(std::max(width, 0)));
+    if (exp >= 0) {
+      intPart = all.substr(0, static_cast<std::size_t>(exp + 1));
+      frac = all.substr(static_cast<std::size_t>(exp + 1));
+    } else {
+      frac = std::string(static_cast<std::size_t>(-exp - 1), '0') + all;
+    }
+  }
+  const bool zero = digits.empty() || digits.find_first_not_of('0') == std::string::npos;
+  std::string out;
+  if (x < 0 && !zero) out.push_back('-');
+  out += intPart;
+  if (d > 0) {
+    out.push_back(locale.decimalSeparator);
+    out += frac;
   }
   return out;
 }

@@ -87,3 +87,61 @@ TEST(FormatGeneral, Cases) {
     EXPECT_EQ(FormatGeneral(c.x, NumberLocale::Comma()), c.comma) << c.x;
   }
 }
+
+TEST(FormatFix, Cases) {
+  struct Case { double x; int d; const char* out; };
+  const Case cases[] = {
+      {0.3125, 14, "0.31250000000000"},
+      {2.5, 0, "3"},                 // halves away from zero
+      {-2.5, 0, "-3"},
+      {0.125, 2, "0.13"},
+      {-1.005, 2, "-1.00"},          // the double is -1.00499999...
+      {9.996, 2, "10.00"},           // carry into a new digit
+      {0.006, 2, "0.01"},            // first kept digit is the rounding one
+      {0.004, 2, "0.00"},
+      {-0.0004, 2, "0.00"},          // rounds to zero: no sign
+      {0, 3, "0.000"},
+      {7, 0, "7"},
+      {1.0 / 3, 19, "0.3333333333333333100"},    // 17 significant digits, then zeros
+      {0.1, 20, "0.10000000000000001000"},
+      {123456789.123456789, 14, "123456789.12345679000000"},
+      {12345678901234567.0, 1, "12345678901234568.0"},  // 17 integer digits: still fixed
+      {1e17, 2, "1E17"},             // 18 integer digits: general form
+      {-2.5e20, 2, "-2.5E20"},
+      {kInf, 2, "+Inf"},
+      {-kInf, 2, "-Inf"},
+      {std::nan(""), 2, "Nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFix(c.x, c.d, NumberLocale::Dot()), c.out) << c.x << " d=" << c.d;
+  EXPECT_EQ(FormatFix(1.5, 3, NumberLocale::Comma()), "1,500");
+  EXPECT_EQ(FormatFix(1e17, 3, NumberLocale::Comma()), "1E17");
+}
+
+TEST(FormatGeneral17, Cases) {
+  struct Case { double x; const char* out; };
+  const Case cases[] = {
+      {0, "0"},
+      {5, "5"},
+      {-0.5, "-0.5"},
+      {0.3125, "0.3125"},
+      {0.1, "0.10000000000000001"},                 // 17 significant digits
+      {0.0000152587890625, "0.0000152587890625"},   // exponent -5: still fixed
+      {9.5367431640625e-07, "9.5367431640625E-7"},  // exponent -7
+      {12345678901234567.0, "12345678901234568"},   // exponent 16: fixed
+      {1e17, "1E17"},
+      {-2.5e20, "-2.5E20"},
+      {kInf, "+Inf"},
+      {std::nan(""), "Nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatGeneral17(c.x, NumberLocale::Dot()), c.out) << c.x;
+  EXPECT_EQ(FormatGeneral17(0.25, NumberLocale::Comma()), "0,25");
+}
+
+TEST(FormatInt, PrintfWidths) {
+  struct Case { std::int64_t i; int w; const char* out; };
+  const Case cases[] = {
+      {5, 7, "      5"}, {1234567, 7, "1234567"}, {12345678, 7, "12345678"},
+      {-3, 9, "       -3"}, {3500000, 9, "  3500000"}, {-2147483647, 9, "-2147483647"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatInt(c.i, c.w), c.out) << c.i << ":" << c.w;
+}

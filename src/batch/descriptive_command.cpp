@@ -1,0 +1,325 @@
+#include "batch/descriptive_command.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "batch/batch_common.h"
+#include "batch/batch_prompter.h"
+#include "data/data_table.h"
+#include "descriptive/descriptive_chain.h"
+#include "normality/sample_tests.h"
+#include "shell/app_state.h"
+#include "shell/window_host.h"
+
+namespace tolmex::batch {
+
+namespace {
+
+using descriptive::DescriptiveWindows;
+
+bool IsOption(const std::string& a) { return a.size() > 2 && a[0] == '-' && a[1] == '-'; }
+
+// The data table of the run: "Abrir arquivo" opens the table read from --tabela.
+class Source : public data::TableSource {
+ public:
+  explicit Source(data::DataTable t) : loaded_(std::move(t)) {}
+  data::DataTable& Table() override { return table_; }
+  void LoadTable() override { table_ = loaded_; }
+  void CloseTable() override {
+    if (table_.Active()) table_.Close();
+  }
+  std::string FileName() const override { return path_; }
+  std::string path_;
+
+ private:
+  data::DataTable loaded_, table_;
+};
+
+// Fills each window of the procedure from the options and closes it with its own button.
+class Host : public shell::WindowHost {
+ public:
+  Host(const DescritivasOptions& o, BatchPrompter& prompter) : o_(o), prompter_(prompter) {
+    prompter_.SetInputHandler([this](const std::string& title, const std::string&,
+                                     const std::string&) -> std::optional<std::string> {
+      if (title == "Número de classes" && o_.frequencias) return *o_.frequencias;
+      return std::nullopt;
+    });
+  }
+
+  void ShowModal(shell::Form& form) override {
+    const std::string_view name = form.FormName();
+    using namespace descriptive;
+    if (name == TDialogodeanal::kName) {
+      auto& f = static_cast<TDialogodeanal&>(form);
+      f.digitar = o_.valores.has_value();
+      f.Ok();
+    } else if (name == TForm_Est_Desc::kName) {
+      auto& f = static_cast<TForm_Est_Desc&>(form);
+      std::istringstream in(*o_.valores);
+      std::string v;
+      while (in >> v) {
+        f.Edit_elmtos = v;
+        const int before = f.count;
+        f.Enter();
+        if (f.count == before) throw BatchRefusal("--valores: \"" + v + "\" não é um número");
+      }
+      f.Finalizar();
+    } else if (name == TProcDesc::kName) {
+      Proc(static_cast<TProcDesc&>(form));
+    } else if (name == TEscolhaVar::kName) {
+      auto& f = static_cast<TEscolhaVar&>(form);
+      const auto it = std::find(f.items.begin(), f.items.end(), *o_.por);
+      if (it == f.items.end()) throw BatchRefusal("--por: a coluna \"" + *o_.por + "\" não existe na tabela");
+      f.ByVar = static_cast<int>(it - f.items.begin());
+      f.Finalizar();
+    } else if (name == TObsSel::kName) {
+      auto& f = static_cast<TObsSel&>(form);
+      f.ObsI = o_.linhas->first;
+      f.ObsF = o_.linhas->second;
+      f.Finalizar();
+    } else if (name == TPct_opt::kName) {
+      auto& f = static_cast<TPct_opt&>(form);
+      f.metodo = *o_.metodoPercentil;
+      f.passo = o_.passoPercentil;
+      f.Finalizar();
+    } else if (name == TDist_Freq::kName) {
+      auto& f = static_cast<TDist_Freq&>(form);
+      if (*o_.frequencias == "scott")
+        f.SelectScott();
+      else if (*o_.frequencias != "empirico")
+        f.SelectKManual();  // the typed k, read as the input box reads it
+      f.Finalizar();
+    } else if (name == normality::TTestMu_Mu0::kName) {
+      MeanTests(static_cast<normality::TTestMu_Mu0&>(form));
+    } else if (name == THistogramaPol::kName || name == TForm_est_Desc_graf::kName) {
+      // Charts are not drawn: the window closes at once.
+    } else {
+      throw BatchRefusal("janela inesperada: " + std::string(name));
+    }
+  }
+  void ShowReport(shell::Report& r) override { shown_ = &r; }
+  void ShowReportModal(shell::Report& r) override { shown_ = &r; }
+  shell::Report* Shown() const { return shown_; }
+
+ private:
+  void Proc(descriptive::TProcDesc& f) {
+    f.AbrirArquivo();
+    for (const std::string& v : o_.variaveis) {
+      const auto it = std::find(f.LstVarArq.begin(), f.LstVarArq.end(), v);
+      if (it == f.LstVarArq.end()) throw BatchRefusal("--variavel: a coluna \"" + v + "\" não existe na tabela");
+      f.selected.insert(static_cast<int>(it - f.LstVarArq.begin()));
+    }
+    if (o_.alfa) f.EdAlpha = *o_.alfa;
+    if (o_.decimais) f.Edit1 = *o_.decimais;
+    if (o_.por) f.ClickByVariavel();
+    if (o_.linhas) f.ClickObsSelecionadas();
+    if (o_.metodoPercentil) f.SetPercentis(true);
+    if (o_.frequencias) f.SetDistFreq(true);
+    if (o_.normalidade) f.SetTesteNormal(true);
+    if (!o_.testes.empty()) f.SetTesteMuHo(true);
+    f.Analisar();
+  }
+
+  // The tests on the mean: m0 as typed into the edit, the boxes, the alternative.
+  void MeanTests(normality::TTestMu_Mu0& f) {
+    f.MoEd = o_.m0.value_or(f.MoEd);
+    for (const std::string& t : o_.testes) {
+      if (t == "t") f.Teste_t = true;
+      else if (t == "sinal") f.Teste_Sinal = true;
+      else f.Teste_W = true;
+    }
+    const std::string alt = o_.alternativa.value_or("diferente");
+    f.alternativa = alt == "maior"   ? normality::Alternativa::unimaior
+                    : alt == "menor" ? normality::Alternativa::unimenor
+                                     : normality::Alternativa::Bilateral;
+    f.Finalizar();
+  }
+
+  const DescritivasOptions& o_;
+  BatchPrompter& prompter_;
+  shell::Report* shown_ = nullptr;
+};
+
+}  // namespace
+
+DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args) {
+  DescritivasOptions o;
+  auto value = [&](std::size_t& i) -> const std::string& {
+    if (i + 1 >= args.size() || IsOption(args[i + 1]))
+      throw BatchRefusal("a opção " + args[i] + " ficou sem valor");
+    return args[++i];
+  };
+  auto once = [&](std::optional<std::string>& slot, std::size_t& i) {
+    if (slot) throw BatchRefusal("a opção " + args[i] + " foi dada mais de uma vez");
+    slot = value(i);
+  };
+  std::optional<std::string> tabela, linhas, percentis, saida;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--tabela") {
+      once(tabela, i);
+    } else if (a == "--variavel") {
+      o.variaveis.push_back(value(i));
+      while (i + 1 < args.size() && !IsOption(args[i + 1])) o.variaveis.push_back(args[++i]);
+    } else if (a == "--por") {
+      once(o.por, i);
+    } else if (a == "--linhas") {
+      once(linhas, i);
+    } else if (a == "--decimais") {
+      once(o.decimais, i);
+    } else if (a == "--alfa") {
+      once(o.alfa, i);
+    } else if (a == "--percentis") {
+      once(percentis, i);
+    } else if (a == "--frequencias") {
+      once(o.frequencias, i);
+    } else if (a == "--normalidade") {
+      o.normalidade = true;
+    } else if (a == "--m0") {
+      once(o.m0, i);
+    } else if (a == "--teste") {
+      o.testes.push_back(value(i));
+      while (i + 1 < args.size() && !IsOption(args[i + 1])) o.testes.push_back(args[++i]);
+    } else if (a == "--alternativa") {
+      once(o.alternativa, i);
+    } else if (a == "--valores") {
+      once(o.valores, i);
+    } else if (a == "--saida") {
+      once(saida, i);
+    } else {
+      throw BatchRefusal("argumento não reconhecido: " + a +
+                         " (tolmex-batch descritivas --help mostra as opções)");
+    }
+  }
+  if (saida) {
+    OutputKindOf(*saida);
+    o.saida = *saida;
+  }
+  if (o.valores) {
+    if (tabela || !o.variaveis.empty() || o.por || linhas || percentis || o.frequencias ||
+        o.normalidade || o.m0 || !o.testes.empty() || o.alternativa || o.decimais || o.alfa)
+      throw BatchRefusal("--valores analisa uma amostra digitada: não se combina com as opções da tabela");
+    return o;
+  }
+  if (!tabela) throw BatchRefusal("falta --tabela ARQUIVO (ou --valores \"X X ...\")");
+  o.tabela = *tabela;
+  if (o.variaveis.empty()) throw BatchRefusal("falta --variavel NOME");
+  if (o.por && linhas) throw BatchRefusal("--por e --linhas não se combinam: escolha uma das opções");
+  if (linhas) {
+    const std::size_t colon = linhas->find(':');
+    if (colon == std::string::npos) throw BatchRefusal("--linhas: use I:F (primeira e última linha)");
+    o.linhas = std::make_pair(linhas->substr(0, colon), linhas->substr(colon + 1));
+  }
+  if (percentis) {
+    const std::size_t colon = percentis->find(':');
+    const std::string m = percentis->substr(0, colon);
+    if (m.size() != 1 || m[0] < '1' || m[0] > '5')
+      throw BatchRefusal("--percentis: o método é um número de 1 a 5");
+    o.metodoPercentil = m[0] - '0';
+    if (colon != std::string::npos) {
+      const std::string p = percentis->substr(colon + 1);
+      if (p == "5") o.passoPercentil = 0;
+      else if (p == "2.5") o.passoPercentil = 1;
+      else if (p == "1") o.passoPercentil = 2;
+      else throw BatchRefusal("--percentis: o passo é 5, 2.5 ou 1 (em %)");
+    }
+  }
+  for (const std::string& t : o.testes)
+    if (t != "t" && t != "sinal" && t != "wilcoxon")
+      throw BatchRefusal("--teste \"" + t + "\": use t, sinal ou wilcoxon");
+  if (o.alternativa && *o.alternativa != "diferente" && *o.alternativa != "maior" &&
+      *o.alternativa != "menor")
+    throw BatchRefusal("--alternativa \"" + *o.alternativa + "\": use diferente, maior ou menor");
+  if ((o.m0 || o.alternativa) && o.testes.empty())
+    throw BatchRefusal(std::string(o.m0 ? "--m0" : "--alternativa") +
+                       " vale para os testes da média: falta --teste t|sinal|wilcoxon");
+  return o;
+}
+
+int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
+  return Guarded(err, [&]() -> int {
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+      out << DescriptiveHelpText();
+      return kExitOk;
+    }
+    const DescritivasOptions o = ParseDescritivasOptions(args);
+    data::DataTable table;
+    if (!o.valores) table = ReadInputTable(o.tabela);
+    BatchPrompter prompter(err);
+    Host host(o, prompter);
+    Source source(std::move(table));
+    source.path_ = o.tabela;
+    shell::AppState app(prompter, host);
+    normality::TTestMu_Mu0 meanTests;
+    normality::NormalitySampleTests tests(meanTests, host);
+    auto windows = std::make_unique<DescriptiveWindows>(
+        descriptive::ProcDescPorts{prompter, host, source, app.FormNotaRich, &tests});
+    descriptive::DescriptiveChainPorts ports{prompter, host, app.FormNotaRich,
+                                             [&app]() -> shell::Report& { return app.NewRunReport(false); }};
+    descriptive::RunDescriptiveChain(*windows, ports);
+    if (prompter.Problems() > 0 || !prompter.Unforeseen().empty()) {
+      err << "tolmex-batch: análise não executada (entrada recusada)\n";
+      return kExitRefused;
+    }
+    shell::Report* report = host.Shown();
+    if (!report) {
+      err << "tolmex-batch: o relatório não foi produzido\n";
+      return kExitFailure;
+    }
+    WriteReport(o.saida, *report, prompter, out);
+    return kExitOk;
+  });
+}
+
+const std::string& DescriptiveHelpText() {
+  static const std::string text =
+      "tolmex-batch descritivas: estatísticas descritivas de colunas de uma tabela ou de uma\n"
+      "amostra digitada, com o relatório na saída padrão.\n"
+      "\n"
+      "Uso:\n"
+      "  tolmex-batch descritivas --tabela ARQUIVO --variavel NOME... [--por COLUNA | --linhas I:F]\n"
+      "        [--decimais D] [--alfa A] [--percentis METODO[:PASSO]]\n"
+      "        [--frequencias empirico|scott|K] [--normalidade]\n"
+      "        [--m0 M --teste t|sinal|wilcoxon... --alternativa diferente|maior|menor]\n"
+      "        [--saida ARQUIVO.txt|ARQUIVO.rtf]\n"
+      "  tolmex-batch descritivas --valores \"X X ...\" [--saida ARQUIVO.txt|ARQUIVO.rtf]\n"
+      "\n"
+      "Opções:\n"
+      "  --tabela ARQUIVO   tabela .fdt, ou arquivo .csv, .ods ou .xlsx (nada é gravado).\n"
+      "  --variavel NOME... colunas a analisar (colunas de texto são ignoradas).\n"
+      "  --por COLUNA       análise por nível da COLUNA.\n"
+      "  --linhas I:F       só as linhas I a F (como na janela \"Observações selecionadas\").\n"
+      "  --decimais D       número de casas decimais (0 a 19; outro valor: 12).\n"
+      "  --alfa A           nível de significância com \".\" decimal (padrão 0.05).\n"
+      "  --percentis METODO[:PASSO]\n"
+      "                     percentis pelo método 1 a 5, de PASSO em PASSO % (5, 2.5 ou 1;\n"
+      "                     padrão 5).\n"
+      "  --frequencias empirico|scott|K\n"
+      "                     distribuição de freqüências pelo método empírico, pelo de Scott ou\n"
+      "                     com K classes (K lido como na janela: um valor inválido, 1 ou menos,\n"
+      "                     ou acima de 10000, volta ao método empírico).\n"
+      "  --normalidade      testes de normalidade de Shapiro-Wilk e de Kolmogorov-Smirnov.\n"
+      "  --teste t|sinal|wilcoxon...\n"
+      "                     testes de hipótese H0: M = m0 (t de Student, sinal, postos com sinais\n"
+      "                     de Wilcoxon), na ordem t, sinal, Wilcoxon.\n"
+      "  --m0 M             o valor de m0 com \".\" decimal (padrão 0; um texto que não é número\n"
+      "                     vale 0, como na janela).\n"
+      "  --alternativa diferente|maior|menor\n"
+      "                     hipótese alternativa H1: m <> m0, m > m0 ou m < m0 (padrão diferente).\n"
+      "  --valores \"X X ...\" amostra digitada (\".\" decimal): tabela de freqüências por Scott,\n"
+      "                     mediana e moda.\n"
+      "  --saida ARQUIVO    grava o relatório (.txt ou .rtf) em vez de escrevê-lo na saída padrão.\n"
+      "\n"
+      "Exemplos:\n"
+      "  tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod --percentis 1:5\n"
+      "  tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod Peso100 \\\n"
+      "        --por Cultivar --frequencias scott\n"
+      "  tolmex-batch descritivas --tabela examples/dic_feijao.fdt --variavel Prod --normalidade \\\n"
+      "        --m0 30 --teste t sinal wilcoxon --alternativa maior\n"
+      "  tolmex-batch descritivas --valores \"2.5 3.1 4 4.2 5\"\n";
+  return text;
+}
+
+}  // namespace tolmex::batch

@@ -1,0 +1,43 @@
+#include "descriptive/descriptive_chain.h"
+
+#include "shell/prompter.h"
+#include "shell/report.h"
+#include "shell/window_host.h"
+
+namespace tolmex::descriptive {
+
+DescriptiveWindows::DescriptiveWindows(ProcDescPorts ports)
+    : estDesc(ports.prompter), dist(ports.prompter), proc(ports, escolha, obsSel, pct, dist, hist) {}
+
+void RelatorioTeclado(DescriptiveWindows& w, DescriptiveChainPorts& p, shell::Report& run) {
+  const std::vector<double> x = w.estDesc.Values();
+  if (x.size() < 2) {
+    p.prompter.Warning(kPoucosValores);
+    return;
+  }
+  Tabela_Classes classes;
+  const KeyboardStats s = AnalisaTeclado(x, classes);
+  p.mainReport.AppendText(KeyboardReport(x, s, classes));
+  // The main report moves into the run report, which is shown.
+  run.AppendText(p.mainReport.Text());
+  p.mainReport.ClearText();
+  p.host.ShowReport(run);
+  w.graf.classes = std::move(classes);
+  p.host.ShowModal(w.graf);
+}
+
+void RunDescriptiveChain(DescriptiveWindows& w, DescriptiveChainPorts& p) {
+  shell::Report& run = p.newRunReport();
+  w.estDesc.Reset();
+  p.mainReport.ClearText();
+  p.host.ShowModal(w.dialogo);
+  if (w.dialogo.digitar) {
+    p.host.ShowModal(w.estDesc);
+    RelatorioTeclado(w, p, run);
+  } else {
+    w.proc.Activate();
+    p.host.ShowModal(w.proc);
+  }
+}
+
+}  // namespace tolmex::descriptive

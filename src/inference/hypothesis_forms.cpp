@@ -1,0 +1,120 @@
+#include "inference/hypothesis_forms.h"
+
+#include "inference/hypothesis_tests.h"
+#include "shell/app_state.h"
+#include "shell/plain_number.h"
+
+namespace tolmex::inference {
+
+using shell::PlainInteger;
+using shell::PlainReal;
+
+TForm_Teste_Hipo2::TForm_Teste_Hipo2(shell::AppState& app)
+    : InferenceForm(app, kName, "Testes de hipóteses") {
+  AddParameterFields({
+      {{"Ed_m_media", "Média amostral", ""},
+       {"Ed_m_n", "Tamanho da amostra", ""},
+       {"Ed_m_alfa", "Nível de significância", "0.05"},
+       {"Ed_m_var", "Variância da amostra", ""}},
+      {{"Ed_p_y", "Número de sucessos (y)", ""},
+       {"Ed_p_n", "Tamanho da amostra (n)", ""},
+       {"Ed_p_alfa", "Nível de significância", "0.05"}},
+      {{"Ed_v_var", "Variância amostral", ""},
+       {"Ed_v_n", "Tamanho da amostra", ""},
+       {"Ed_v_alfa", "Nível de significância", "0.05"}},
+      {{"Ed_d_media1", "Média da amostra 1", ""},
+       {"Ed_d_n1", "Tamanho da amostra 1", ""},
+       {"Ed_d_media2", "Média da amostra 2", ""},
+       {"Ed_d_n2", "Tamanho da amostra 2", ""},
+       {"Ed_d_var1", "Variância da amostra 1", ""},
+       {"Ed_d_var2", "Variância da amostra 2", ""},
+       {"Ed_d_alfa", "Nível de significância", "0.05"}},
+  });
+  AddEdit("Ed_Hip", "Ho: Parâmetro igual a: ");
+  AddButton("Calcular", "Calcular");
+  AddButton("Relatorio", "Relatório");
+}
+
+void TForm_Teste_Hipo2::Activate(int parametro) {
+  parametro_ = parametro;
+  Reopen();
+  app_.FormNotaRich.ClearText();
+  Item("Ed_Hip").caption =
+      parametro == Diferenca ? "Ho: Diferença de médias igual a: " : "Ho: Parâmetro igual a: ";
+  ShowParameter(parametro);
+  Append(std::string(kTitles[static_cast<std::size_t>(parametro)]) + "\r\n");
+}
+
+void TForm_Teste_Hipo2::OnButton(std::string_view id) {
+  if (id == "Calcular") Calcular();
+  else Relatorio();
+}
+
+void TForm_Teste_Hipo2::Relatorio() {
+  app_.TransferMainReport();
+  ShowParameter(-1);
+  Close();
+}
+
+namespace {
+bool Level(const std::optional<double>& a) { return a && *a > 0 && *a < 1; }
+}  // namespace
+
+void TForm_Teste_Hipo2::Calcular() {
+  const auto h0 = PlainReal(Text("Ed_Hip"));
+  switch (parametro_) {
+    case Media: {
+      const auto mean = PlainReal(Text("Ed_m_media"));
+      const auto n = PlainInteger(Text("Ed_m_n"));
+      const auto alpha = PlainReal(Text("Ed_m_alfa"));
+      const auto var = PlainReal(Text("Ed_m_var"));
+      if (!mean || !var || !h0 || !n || *n < 2 || !Level(alpha) || *var <= 0)
+        return Warn("Valores inválidos de médias, n, variâncias...");
+      return Append(MeanTestReport(*mean, *n, *alpha, *var, *h0));
+    }
+    case Proporcao: {
+      const auto y = PlainInteger(Text("Ed_p_y"));
+      const auto n = PlainInteger(Text("Ed_p_n"));
+      const auto alpha = PlainReal(Text("Ed_p_alfa"));
+      if (!y || !n || *n < 2 || *y < 0 || *y > *n || !Level(alpha) || !h0 || *h0 < 0 || *h0 > 1)
+        return Warn("Valores inválidos de y, n...");
+      return Append(ProportionTestReport(*y, *n, *alpha, *h0));
+    }
+    case Variancia: {
+      const auto var = PlainReal(Text("Ed_v_var"));
+      const auto n = PlainInteger(Text("Ed_v_n"));
+      const auto alpha = PlainReal(Text("Ed_v_alfa"));
+      if (!var || !h0 || *var <= 0 || *h0 <= 0 || !n || *n < 2 || !Level(alpha))
+        return Warn("Valores inválidos da variância, n...");
+      return Append(VarianceTestReport(*var, *n, *alpha, *h0));
+    }
+    default: {
+      const auto m1 = PlainReal(Text("Ed_d_media1"));
+      const auto n1 = PlainInteger(Text("Ed_d_n1"));
+      const auto m2 = PlainReal(Text("Ed_d_media2"));
+      const auto n2 = PlainInteger(Text("Ed_d_n2"));
+      const auto v1 = PlainReal(Text("Ed_d_var1"));
+      const auto v2 = PlainReal(Text("Ed_d_var2"));
+      const auto alpha = PlainReal(Text("Ed_d_alfa"));
+      // n1 + n2 - 2 must fit the 32-bit degrees of freedom.
+      if (!m1 || !m2 || !n1 || !n2 || !v1 || !v2 || !h0 || *n1 < 2 || *n2 < 2 || *v1 <= 0 || *v2 <= 0 ||
+          !Level(alpha) || static_cast<std::int64_t>(*n1) + *n2 - 2 > 2147483647)
+        return Warn("Valores inválidos de médias, variâncias, n1, n2...");
+      return Append(DifferenceTestReport({*m1, *m2, *v1, *v2, *n1, *n2}, *alpha, *h0));
+    }
+  }
+}
+
+TForm_Teste_Hipo1::TForm_Teste_Hipo1(shell::AppState& app, TForm_Teste_Hipo2& second)
+    : InferenceForm(app, kName, "Decisão estatística"), second_(second) {
+  AddChoice("Parametro", "Parâmetro", {"Média", "Proporções (p)", "Variância", "Diferença de médias"});
+  AddButton("OK", "OK");
+}
+
+void TForm_Teste_Hipo1::OnButton(std::string_view) {
+  second_.Activate(Selected("Parametro"));
+  app_.host().ShowModal(second_);
+  Close();
+}
+
+}  // namespace tolmex::inference

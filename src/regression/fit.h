@@ -1,0 +1,65 @@
+#pragma once
+// The least-squares fit: the augmented cross-product matrix of the model (intercept, terms,
+// response), swept pivot by pivot in model order with an absolute tolerance.
+#include <cstddef>
+#include <vector>
+
+namespace tolmex::regression {
+
+// Square matrix of doubles, 1-based access (row and column 1 to N).
+class Matriz {
+ public:
+  Matriz() = default;
+  explicit Matriz(int n) : n_(n), v_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0) {}
+  int N() const { return n_; }
+  double& operator()(int r, int c) { return v_[Index(r, c)]; }
+  double operator()(int r, int c) const { return v_[Index(r, c)]; }
+
+ private:
+  std::size_t Index(int r, int c) const {
+    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(c - 1);
+  }
+  int n_ = 0;
+  std::vector<double> v_;
+};
+
+inline constexpr double kTolSweep = 1e-13;
+
+// The matrix A of a model with p0 terms: N = p0 + 2; row and column 1 the intercept, 2 to
+// p0 + 1 the terms in model order, N the response; `n` rows went into its sums.
+struct CrossProducts {
+  Matriz A;
+  int n = 0;
+};
+
+// The fit of one model: the swept matrix and what the report reads.
+struct Ajuste {
+  int p0 = 0;  // terms
+  int N = 0;   // p0 + 2
+  Matriz M;    // upper triangle swept
+  std::vector<int> sinal;       // 1..N (index 0 unused)
+  std::vector<bool> singular;   // 1..N
+  std::vector<double> SQ_Res;   // 1..p0 + 1
+  int n = 0;
+  int p = 0;  // terms whose pivot is not singular
+
+  bool SingularTerm(int i) const { return singular[static_cast<std::size_t>(i) + 1]; }
+  int gle() const { return n - p - 1; }
+  double SQE() const { return SQ_Res[static_cast<std::size_t>(p0) + 1]; }
+  double b(int i) const { return M(i + 1, N); }
+};
+
+// Sweeps pivot k of `fit.M` (upper triangle, signs in `fit.sinal`); a pivot below the
+// tolerance that was not swept before is marked singular and left alone.
+void Sweep(Ajuste& fit, int k);
+
+// Copies A, sweeps the pivots of the intercept and of every term, and fills SQ_Res, n, p.
+Ajuste AjustaModelo(const CrossProducts& xx);
+
+// The cross products of a sub-model taken from a larger matrix: `keep` lists the 1-based
+// rows of `full` (intercept and the chosen terms, in model order); the response is full's
+// last row. The sums are the same numbers, so the fit has the same digits as one built
+// from the table.
+CrossProducts SubMatrix(const CrossProducts& full, const std::vector<int>& keep);
+
+}  // namespace tolmex::regression

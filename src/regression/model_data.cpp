@@ -1,0 +1,139 @@
+#include "regression/model_data.h"
+
+#include <algorithm>
+
+#include "data/data_table.h"
+
+namespace tolmex::regression {
+
+Termos PreparaTermos(const std::vector<std::string>& typed, const data::DataTable& table) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(table.FieldCount()));
+  for (int c = 0; c < table.FieldCount(); ++c) names.push_back(table.FieldName(c));
+  Termos t;
+  t.typed = typed;
+  for (const std::string& term : typed) t.translated.push_back(Traduz_Termo(term, names));
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    try {
+      t.compiled.push_back(CompiledTerm::Parse(t.translated[i]));
+    } catch (const TermParseError& e) {
+      throw RegressionStop(std::string(e.what()) + " no termo: " + typed[i]);
+    }
+  }
+  return t;
+}
+
+Colunas::Colunas(const data::DataTable& table, const std::vector<int>& needed) {
+  const int count = table.FieldCount();
+  ptrs_.assign(static_cast<std::size_t>(count), nullptr);
+  store_.reserve(needed.size());
+  const int rows = table.RecordCount();
+  for (int c : needed) {
+    if (c < 1 || c > count || table.DataType(c - 1) == data::FieldType::ftString) continue;
+    std::vector<double> v(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+      v[static_cast<std::size_t>(r)] = table.IsNull(r, c - 1) ? 0.0 : table.GetFloat(r, c - 1);
+    store_.push_back(std::move(v));
+    ptrs_[static_cast<std::size_t>(c) - 1] = store_.back().data();
+  }
+}
+
+std::vector<int> UsedColumns(const Termos& t, int response, const std::vector<int>& which) {
+  std::vector<int> cols{response};
+  auto add = [&](std::size_t i) {
+    const auto& c = t.compiled[i].Columns();
+    cols.insert(cols.end(), c.begin(), c.end());
+  };
+  if (which.empty())
+    for (std::size_t i = 0; i < t.compiled.size(); ++i) add(i);
+  else
+    for (int i : which) add(static_cast<std::size_t>(i));
+  std::sort(cols.begin(), cols.end());
+  cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+  return cols;
+}
+
+std::vector<int> UsableRows(const data::DataTable& table, const std::vector<int>& columns,
+                            int& excluded) {
+  std::vector<int> rows;
+  const int n = table.RecordCount();
+  rows.reserve(static_cast<std::size_t>(n));
+  excluded = 0;
+  for (int r = 0; r < n; ++r) {
+    bool empty = false;
+    for (int c : columns)
+      if (c >= 1 && c <= table.FieldCount() && table.IsNull(r, c - 1)) {
+        empty = true;
+        break;
+      }
+    if (empty)
+      ++excluded;
+    else
+      rows.push_back(r);
+  }
+  return rows;
+}
+
+std::string ExcludedRowsMessage(int excluded) {
+  return std::to_string(excluded) + " linhas com células vazias foram excluídas";
+}
+
+void CheckResponse(const data::DataTable& table, int response, const std::vector<int>& rows) {
+  if (table.DataType(response - 1) != data::FieldType::ftString) return;
+  const int row = rows.empty() ? 1 : rows.front() + 1;
+  throw RegressionStop("Erro na resposta " + table.FieldName(response - 1) + ", linha " +
+                       std::to_string(row) + ": " + EvalErrorText(EvalError::ColunaTexto));
+}
+
+double TermValue(const Termos& t, std::size_t i, const Colunas& cols, int row) {
+  EvalError err = EvalError::None;
+  const double v = t.compiled[i].Evaluate(cols.Pointers(), cols.Count(), row, err);
+  if (err != EvalError::None)
+    throw RegressionStop("Erro no termo " + t.typed[i] + ", linha " + std::to_string(row + 1) +
+                         ": " + EvalErrorText(err));
+  return v;
+}
+
+CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
+                      const std::vector<int>& rows) {
+  const int p0 = static_cast<int>(t.compiled.size());
+  const int N = p0 + 2;
+  CrossProducts out{Matriz(N), static_cast<int>(rows.size())};
+  const double* y = cols.Column(response);
+  // Blocks of rows: the terms are evaluated for a block, then each sum A[r][c] goes on
+  // over the block's rows in order, so every sum runs row after row as in one pass.
+  constexpr std::size_t kBlock = 1024;
+  std::vector<double> x(static_cast<std::size_t>(N) * kBlock);
+  std::vector<double> acc(static_cast<std::size_t>(N) * static_cast<std::size_t>(N), 0.0);
+  for (std::size_t b = 0; b < rows.size(); b += kBlock) {
+    const std::size_t len = std::min(kBlock, rows.size() - b);
+    double* x1 = x.data();
+    for (std::size_t k = 0; k < len; ++k) x1[k] = 1.0;
+    // Row by row and term by term, so that the first error met is the one of the earliest
+    // row (and, within it, of the earliest term).
+    for (std::size_t k = 0; k < len; ++k) {
+      const int row = rows[b + k];
+      for (int i = 0; i < p0; ++i)
+        x[static_cast<std::size_t>(i + 1) * kBlock + k] = TermValue(t, static_cast<std::size_t>(i), cols, row);
+      x[static_cast<std::size_t>(N - 1) * kBlock + k] = y[row];
+    }
+    for (int r = 0; r < N; ++r) {
+      const double* xr = x.data() + static_cast<std::size_t>(r) * kBlock;
+      for (int c = r; c < N; ++c) {
+        const double* xc = x.data() + static_cast<std::size_t>(c) * kBlock;
+        double s = acc[static_cast<std::size_t>(r) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c)];
+        for (std::size_t k = 0; k < len; ++k) s += xr[k] * xc[k];
+        acc[static_cast<std::size_t>(r) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c)] = s;
+      }
+    }
+  }
+  for (int r = 1; r <= N; ++r)
+    for (int c = r; c <= N; ++c) {
+      const double s = acc[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c - 1)];
+      out.A(r, c) = s;
+      out.A(c, r) = s;
+    }
+  return out;
+}
+
+}  // namespace tolmex::regression
