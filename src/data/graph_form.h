@@ -68,6 +68,7 @@ class TGraphForm : public shell::Form {
   std::string FCurrentFileName;
   std::string FLastOpenDir;  // the folder of the last file opened, created or exchanged
   std::string HomeDir;       // the person's home folder (the window sets it)
+  std::string ExeDir;        // the executable's folder (the window sets it)
   // Where file dialogs start: the last folder used, else the person's home folder (never
   // the program's folder, which an installed program cannot write to).
   std::string StartDir() const { return FLastOpenDir.empty() ? HomeDir : FLastOpenDir; }

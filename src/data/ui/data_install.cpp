@@ -1,5 +1,6 @@
 #include "data/ui/data_install.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "data/graph_form.h"
@@ -23,6 +24,7 @@ void InstallDataWindows(shell::ui::TTolmex1& mainWindow, shell::AppState& app,
     return new TForm_nomesDialog(static_cast<TForm_nomes&>(f), parent);
   });
   graphForm.HomeDir = QDir::homePath().toStdString();
+  graphForm.ExeDir = QCoreApplication::applicationDirPath().toStdString();
   // Every window is created once at start-up.
   host.CreateWindow(graphForm);
   host.CreateWindow(graphForm.Field_Del);
