@@ -8,7 +8,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev qt6-charts-dev qt6-svg-dev
   libsqlite3-dev libxlsxwriter-dev libzip-dev libpugixml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev zlib1g-dev
-  xvfb xauth imagemagick poppler-utils fonts-liberation sqlite3 xdg-utils)
+  xvfb xauth imagemagick poppler-utils fonts-liberation sqlite3 xdg-utils
+  qt6-translations-l10n)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -76,6 +76,8 @@ struct AnovaState {
   bool dados_recusados = false;
   std::vector<std::string> LB_Anova;           // model lines as typed, "Fim" last
   std::vector<std::string> ListBox_Variaveis;  // columns of the table opened in the window
+  // The name check refused the model: the window shows its lines again next time, to fix.
+  bool keepModelLines = false;
 
   // ---- run set-up ----
   std::array<std::array<std::uint8_t, kMaxSlots + 1>, kMaxFV + 1> Op_FV{};   // [fv][0]=count

@@ -32,7 +32,9 @@ class ClosableForm : public shell::Form {
 std::optional<double> ParseDotNumber(std::string_view text);
 
 // Opens the program's help file (set by the GUI; does nothing elsewhere).
-using HelpOpener = std::function<void(const std::string& path)>;
-inline constexpr const char* kAnovaHelpFile = "c:\\Arquivos de Programas\\Tolmex\\tolmex.chm";
+// Opens a page of the user guide (a file name of docs/guia).
+using HelpOpener = std::function<void(const std::string& page)>;
+inline constexpr const char* kModelHelpPage = "modelo.html";
+inline constexpr const char* kOptionsHelpPage = "opcoes.html";
 
 }  // namespace tolmex::anova

@@ -14,9 +14,21 @@ constexpr int kMaxModelLines = kMaxFV - 1;  // "Fim" makes the 200th line
 
 void TForm_modelo::Show() {
   Reopen();
+  // Lines the name check refused come back to be fixed (without the closing "Fim").
+  std::vector<std::string> kept;
+  if (st_.keepModelLines) {
+    kept = st_.LB_Anova;
+    if (!kept.empty() && kept.back() == "Fim") kept.pop_back();
+  }
+  st_.keepModelLines = false;
   st_.nfv = 0;
   st_.num_erros = 1;
   st_.LB_Anova.clear();
+  for (const std::string& line : kept) {
+    st_.LB_Anova.push_back(line);
+    ++st_.nfv;
+    if (HasErro(line)) ++st_.num_erros;
+  }
   st_.ListBox_Variaveis.clear();
   st_.tem_erro = false;
   st_.press_fim = false;
@@ -40,16 +52,18 @@ void TForm_modelo::FillColumns() {
 }
 
 void TForm_modelo::AbrirArquivo() {
+  if (!source_.ConfirmDiscardEdits()) return;
   source_.CloseTable();
   source_.LoadTable();
   if (source_.Table().Active()) FillColumns();
 }
 
 void TForm_modelo::FecharArquivo() {
-  if (source_.Table().Active())
-    source_.CloseTable();
-  else
+  if (source_.Table().Active()) {
+    if (source_.ConfirmDiscardEdits()) source_.CloseTable();
+  } else {
     prompter_.Information("O arquivo já está fechado!");
+  }
   if (!source_.Table().Active()) st_.ListBox_Variaveis.clear();
 }
 
@@ -107,7 +121,7 @@ void TForm_modelo::Fim() {
 }
 
 void TForm_modelo::Ajuda() {
-  if (help_) help_(kAnovaHelpFile);
+  if (help_) help_(kModelHelpPage);
 }
 
 void TForm_modelo::Escape() {
@@ -160,16 +174,22 @@ bool CheckModelNames(AnovaState& st, shell::Prompter& prompter) {
     prompter.Error("O modelo tem mais de 200 linhas!");
     return false;
   }
-  bool ok = true;
+  // The message names every line that does not match, one a line.
+  std::string bad;
   for (int i = 0; i < lines; ++i) {
     const std::string& line = st.LB_Anova[static_cast<std::size_t>(i)];
     if (st.press_fim && i == lines - 1) break;  // the closing "Fim"
     for (const auto& name : LineNames(line))
-      if (ColumnOf(st, name) < 0) ok = false;
+      if (ColumnOf(st, name) < 0) {
+        bad += "\r" + line;
+        break;
+      }
   }
-  if (!ok) {
+  if (!bad.empty()) {
     st.tem_erro = true;
-    prompter.Warning("Fontes de variação com digitação errada, \rou faltando * ou parenteses!");
+    st.keepModelLines = true;
+    prompter.Warning("Fontes de variação com digitação errada, \rou faltando * ou parenteses!" +
+                     bad);
     return false;
   }
   for (int i = 0; i < lines - (st.press_fim ? 1 : 0); ++i) {

@@ -5,6 +5,7 @@
 #include "anova/model_language.h"
 #include "data/data_table.h"
 #include "shell/convert.h"
+#include "shell/format.h"
 #include "shell/number_locale.h"
 #include "shell/prompter.h"
 #include "shell/window_host.h"
@@ -148,6 +149,34 @@ void TForm_Opcoes_ANAVA::Show() {
     st_.Op_FV[U(i)][0] = 0;
   }
   if (st_.nfv >= 1 && st_.nfv <= kMaxFV) st_.identifica_FV[U(st_.nfv)] = kErrorTerm;
+}
+
+std::vector<std::string> TForm_Opcoes_ANAVA::Summary() const {
+  static constexpr std::array<const char*, 9> kShort = {
+      "Nenhum teste", "Tukey",       "SNK",       "t de Bonferroni", "t (LSD)",
+      "Scott-Knott",  "Contrastes",  "Regressão", "Waller-Duncan"};
+  std::vector<std::string> out;
+  for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+    const int fv = i + 1;
+    const auto& ops = st_.Op_FV[U(fv)];
+    std::string chosen;
+    for (int slot = 1; slot <= ops[0] && slot <= kMaxSlots; ++slot) {
+      const int code = ops[U(slot)];
+      if (code <= 0 || code >= static_cast<int>(kShort.size())) continue;
+      if (!chosen.empty()) chosen += "; ";
+      chosen += kShort[U(code)];
+      if (code != kContrastes && code != kRegressao)
+        chosen += " " + shell::FormatGeneral(st_.Op_Alpha[U(fv)][U(slot)]);
+      const int split = st_.Op_FVC[U(fv)][U(slot)];
+      const auto factors = TermFactors(lines_[U(i)]);
+      const FvKind kind = ClassifyLine(lines_[U(i)]);
+      if ((kind == kInteraction || kind == kNested) && split >= 1 &&
+          split <= static_cast<int>(factors.size()))
+        chosen += " (" + factors[U(split - 1)] + ")";
+    }
+    if (!chosen.empty()) out.push_back(lines_[U(i)] + " — " + chosen);
+  }
+  return out;
 }
 
 void TForm_Opcoes_ANAVA::ClickLine(int index) {

@@ -82,6 +82,9 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   void SetHelpOpener(HelpOpener h) { help_ = std::move(h); }
   void Show();
   const std::vector<std::string>& Lines() const { return lines_; }
+  // What was chosen so far, one line per source with procedures, e.g.
+  // "Cultivar — Tukey 0,05; Scott-Knott 0,05" (the factor split, in parentheses).
+  std::vector<std::string> Summary() const;
   // A click on line i (0-based in the list, FV i + 1).
   void ClickLine(int index);
   // "Tabela para publicação" and its decimals (-1: two more than the data's own); kept
@@ -94,7 +97,7 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
     Close();
   }
   void Ajuda() {
-    if (help_) help_(kAnovaHelpFile);
+    if (help_) help_(kOptionsHelpPage);
   }
   bool CloseQuery() override { return false; }  // no close box: only "Ok"
 

@@ -1,10 +1,8 @@
 // Tolmex: the GUI entry. Creates the main window first, then every other window once, and
 // runs the event loop until the main window closes.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <clocale>
+#include <cstdio>
 
 #include "anova/ui/anova_install.h"
 #include "calculators/ui/calculators_install.h"
@@ -34,11 +32,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tolmex"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tolmex"));
   QApplication::setApplicationVersion(QStringLiteral(TOLMEX_VERSION));
-  // Qt's own dialogs (file, colour, font) in Portuguese when the translations are installed.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTranslator);
+  // Qt's own dialogs (file, colour, font, printing) and buttons in Portuguese.
+  ui::InstallQtPortuguese();
   // The main window is closed explicitly; report windows left open do not keep the program.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -71,6 +66,11 @@ int main(int argc, char** argv) {
   const auto regression = tolmex::regression::ui::InstallRegression(mainWindow, app, host, graphForm);
   const auto bootstrap = tolmex::bootstrap::ui::InstallBootstrap(mainWindow, app, host, graphForm);
 
+  // For the test of the assembled program: the menu's state after start-up, then the end.
+  if (qEnvironmentVariableIsSet("TOLMEX_PRINT_MENU")) {
+    for (const QString& line : mainWindow.MenuState()) std::printf("%s\n", qPrintable(line));
+    return 0;
+  }
   mainWindow.show();
   const int rc = QApplication::exec();
   ui::NotaRichWindow::SetShuttingDown(true);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <set>
 
 #include "anova/levels/contrast_form.h"
 #include "anova/model_form.h"
 #include "anova/model_language.h"
+#include "anova/scratch_table.h"
 #include "anova/setup_forms.h"
 #include "shell/number_locale.h"
 #include "shell/text_utils.h"
@@ -34,19 +36,11 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 bool HasErro(const std::string& line) { return line.find("erro=") != std::string::npos; }
 
-// Number of distinct levels of a column (empty cells are no level).
-int LevelCount(const data::DataTable& t, int col) {
-  if (col < 0 || col >= t.FieldCount() || !t.Active()) return 0;
-  if (t.DataType(col) == data::FieldType::ftString) {
-    std::set<std::string> seen;
-    for (int r = 0; r < t.RecordCount(); ++r)
-      if (!t.IsNull(r, col)) seen.insert(t.GetString(r, col));
-    return static_cast<int>(seen.size());
-  }
-  std::set<double> seen;
-  for (int r = 0; r < t.RecordCount(); ++r)
-    if (!t.IsNull(r, col)) seen.insert(t.GetFloat(r, col));
-  return static_cast<int>(seen.size());
+// Number of levels of a column as the analysis counts them: over the table copied for the
+// analysis (empty numeric cells are level 0, texts cut to 30 characters).
+int LevelCount(const anova::ScratchTable& copy, int col) {
+  if (col < 0 || col >= copy.ColumnCount()) return 0;
+  return copy.LevelCount(col);
 }
 
 // K as the person would type it in the input box, which reads the user's decimal separator.
@@ -193,6 +187,7 @@ void BatchWindowHost::CheckAgainstModel(const std::vector<std::string>& lines) {
 
   const int errors = 1 + static_cast<int>(std::count_if(lines.begin(), lines.end(), HasErro));
   optionLine_.clear();
+  std::unique_ptr<anova::ScratchTable> copy;  // made when a contrast needs level counts
   for (const OptionSpec& s : o_.opcoes) {
     const std::string where = "--opcao " + Quoted(s.text) + ": ";
     int index = -1;
@@ -231,7 +226,11 @@ void BatchWindowHost::CheckAgainstModel(const std::vector<std::string>& lines) {
       }
     }
     if (!s.contrasts.empty()) {
-      const int levels = LevelCount(table_, table_.FieldIndex(factor));
+      if (!copy) {
+        copy = std::make_unique<anova::ScratchTable>();
+        copy->CopyFrom(table_);  // at most 60 columns: checked above
+      }
+      const int levels = LevelCount(*copy, table_.FieldIndex(factor));
       anova::levels::TCont check(prompter_);
       check.Numniv = levels;
       for (std::size_t c = 0; c < s.contrasts.size(); ++c) {

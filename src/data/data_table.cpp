@@ -302,14 +302,27 @@ void DataTable::Edit() {
 void DataTable::Append() {
   CheckActive();
   if (state_ != State::dsBrowse) Post();
+  stampBeforeAppend_ = changes_;
   cursor_ = AppendRow();
+  stampOfAppend_ = changes_;
   eof_ = bof_ = false;
   pending_.assign(defs_.size(), std::nullopt);
   state_ = State::dsInsert;
 }
 
+bool DataTable::Modified() const {
+  if (state_ == State::dsBrowse) return false;
+  for (const auto& p : pending_)
+    if (p) return true;
+  return false;
+}
+
 void DataTable::Post() {
   if (state_ == State::dsBrowse) return;
+  if (state_ == State::dsInsert && !Modified()) {
+    Cancel();
+    return;
+  }
   // Validate every pending value before writing any of them.
   std::vector<std::optional<CellValue>> pending;
   pending.swap(pending_);
@@ -322,7 +335,9 @@ void DataTable::Cancel() {
   if (state_ == State::dsInsert) {
     state_ = State::dsBrowse;
     pending_.clear();
+    const bool untouched = changes_ == stampOfAppend_;
     DeleteRow(cursor_);
+    if (untouched) changes_ = stampBeforeAppend_;
     return;
   }
   state_ = State::dsBrowse;
@@ -349,7 +364,8 @@ void DataTable::SetCurrentValue(int col, const CellValue& v) {
       return;
     }
     auto d = ParseDecimal(*s);
-    if (!d) throw DataError("'" + *s + "' não é um valor numérico válido.");
+    // "1e999" would become an infinity, which no reader or analysis accepts.
+    if (!d || !std::isfinite(*d)) throw DataError("'" + *s + "' não é um valor numérico válido.");
     pending_[col] = *d;
     return;
   }

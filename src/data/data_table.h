@@ -109,8 +109,12 @@ class DataTable {
   State GetState() const;
   void Edit();    // begin editing the current row
   void Append();  // append an empty row, make it current, state insert
-  void Post();    // commit pending edits
+  // Commits pending edits. An appended row nothing was typed into is dropped instead of
+  // stored, as Cancel does.
+  void Post();
   void Cancel();  // drop pending edits (an appended row is removed)
+  // The current row has pending edits (a value typed, even an emptied cell).
+  bool Modified() const;
   // Current-row access that sees pending edits.
   CellValue CurrentValue(int col) const;
   void SetCurrentValue(int col, const CellValue& v);  // enters edit state if browsing
@@ -118,7 +122,12 @@ class DataTable {
   // Stamp renewed by every change of definitions, rows or cells (cursor moves and pending
   // edits do not count): the table is unchanged since a moment when the stamp is the same.
   // Stamps are unique across all tables.
-  std::uint64_t ChangeCount() const { return changes_; }
+  // An appended row nothing was typed into does not count either.
+  std::uint64_t ChangeCount() const {
+    if (state_ == State::dsInsert && changes_ == stampOfAppend_ && !Modified())
+      return stampBeforeAppend_;
+    return changes_;
+  }
 
   // ---- grid-update suspension ----
   void DisableControls() { ++disabled_; }
@@ -145,6 +154,9 @@ class DataTable {
   bool eof_ = true, bof_ = true;
   State state_ = State::dsBrowse;
   std::vector<std::optional<CellValue>> pending_;  // per column, during edit/insert
+  // Change stamps around the appended row of the insert state: dropping it untouched gives
+  // the table back the stamp it had before, so it is not "changed" by an empty append.
+  std::uint64_t stampBeforeAppend_ = 0, stampOfAppend_ = 0;
   int disabled_ = 0;
   std::uint64_t changes_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "data/graph_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <set>
 
+#include "data/exchange/exchange_common.h"
 #include "data/table_convert.h"
 #include "data/table_file.h"
 #include "shell/format.h"
@@ -88,12 +90,35 @@ int TGraphForm::TitleWidthOf(const std::string& s) const {
 
 // ---------------------------------------------------------------- unsaved edits
 
-void TGraphForm::MarkSaved() { savedStamp_ = Table1.ChangeCount(); }
+void TGraphForm::SetFileName(std::string path) {
+  FCurrentFileName = std::move(path);
+  ownFile_.clear();
+}
+
+void TGraphForm::MarkSaved() {
+  savedStamp_ = Table1.ChangeCount();
+  ownFile_ = FCurrentFileName;
+}
 
 bool TGraphForm::HasUnsavedEdits() const {
   if (!Table1.Active()) return false;
-  return Table1.ChangeCount() != savedStamp_ ||
-         Table1.GetState() != DataTable::State::dsBrowse;
+  return Table1.ChangeCount() != savedStamp_ || Table1.Modified();
+}
+
+bool TGraphForm::PostPendingEdit() {
+  if (view_) view_->CommitEditor();
+  if (!Table1.Active()) return true;
+  try {
+    Table1.Post();
+  } catch (const std::exception& e) {
+    prompter_.Error(e.what());
+    return false;
+  }
+  appendedUntouched_ = false;
+  RefreshStatus(false);
+  NotifyTable();
+  NotifyState();
+  return true;
 }
 
 bool TGraphForm::SaveOrAskName() {
@@ -101,10 +126,10 @@ bool TGraphForm::SaveOrAskName() {
     shell::FileDialogRequest req;
     req.filter = kSaveAsFilter;
     req.defaultExt = "fdt";
-    req.initialDir = FLastOpenDir;
+    req.initialDir = StartDir();
     auto r = prompter_.SaveFile(req);
     if (!r) return false;
-    FCurrentFileName = WithFdtExtension(r->path);
+    SetFileName(WithFdtExtension(r->path));
   }
   return SaveTable();
 }
@@ -125,26 +150,31 @@ void TGraphForm::LoadTable() {
   req.filter = kLoadTableFilter;
   req.filterIndex = 1;
   req.defaultExt = "fdt";
-  req.initialDir = FLastOpenDir;
+  req.initialDir = StartDir();
   auto r = prompter_.OpenFile(req);
-  if (!r) return;
-  FCurrentFileName = r->path;
+  if (!r) {
+    RefreshStatus(false);
+    return;
+  }
+  SetFileName(r->path);
   appendedUntouched_ = false;
   try {
     LoadTableFile(FCurrentFileName, Table1);
     FLastOpenDir = FolderOf(FCurrentFileName);
     MarkSaved();
     CurrentCol = Table1.FieldCount() > 0 ? 0 : -1;
+    GridEditable = true;
     AlignFieldsRight();
   } catch (const std::exception& e) {
     // No table belongs to the file name now.
-    FCurrentFileName.clear();
+    SetFileName({});
     Columns.clear();
     CurrentCol = -1;
     NotifyTable();
     prompter_.Error(std::string("Erro ao carregar: ") + e.what() + "\r\n" + kLoadTail);
   }
   RefreshStatus(false);
+  NotifyState();
 }
 
 bool TGraphForm::SaveTable() {
@@ -157,10 +187,12 @@ bool TGraphForm::SaveTable() {
   }
   appendedUntouched_ = false;
   std::error_code ec;
-  if (fs::exists(FCurrentFileName, ec) &&
+  if (FCurrentFileName != ownFile_ && fs::exists(FCurrentFileName, ec) &&
       prompter_.AskYesNo("O arquivo \"" + FCurrentFileName +
-                         "\" já existe. Deseja sobrescrever?") != shell::Answer::Yes)
+                         "\" já existe. Deseja sobrescrever?") != shell::Answer::Yes) {
+    prompter_.Information(kNothingSaved);
     return false;
+  }
   try {
     SaveTableFile(Table1, FCurrentFileName);
   } catch (const std::exception& e) {
@@ -180,10 +212,11 @@ void TGraphForm::CreateNewTable() {
   req.filter = kCreateTableFilter;
   req.filterIndex = 1;
   req.defaultExt = "fdt";
-  req.initialDir = ExeDir;
+  req.initialDir = StartDir();
   auto r = prompter_.SaveFile(req);
   if (!r) return;
   const std::string chosen = WithFdtExtension(r->path);
+  FLastOpenDir = FolderOf(chosen);
 
   int count = 0;
   while (count < 1) {
@@ -192,7 +225,7 @@ void TGraphForm::CreateNewTable() {
     if (!text) return;
     count = IntOrZero(*text);
   }
-  FCurrentFileName = chosen;
+  SetFileName(chosen);
   try {
     Table1.ClearFields();
     appendedUntouched_ = false;
@@ -239,6 +272,9 @@ void TGraphForm::AlignFieldsRight() {
     d.numberPattern = IsNumeric(Table1.DataType(c));
     const int tw = TitleWidthOf(Table1.FieldName(c));
     d.width = tw > 60 ? tw + 20 : 80;
+    // A date column is wide enough for a date with its time of day.
+    if (Table1.DataType(c) == FieldType::ftDateTime)
+      d.width = std::max(d.width, TitleWidthOf("00/00/0000 00:00:00") + 12);
     d.titleCentered = true;
     Columns.push_back(d);
   }
@@ -263,9 +299,11 @@ void TGraphForm::Abrir1Click() {
   Table1.Close();
   Columns.clear();
   CurrentCol = -1;
+  GridEditable = false;
   NotifyTable();
+  // LoadTable refreshes the status bar also when the person cancels: a closed table shows
+  // no record.
   LoadTable();
-  if (Table1.Active()) GridEditable = true;
   NotifyState();
 }
 
@@ -306,7 +344,7 @@ void TGraphForm::Fechar1Click() {
     default: return;
   }
   Table1.Close();
-  FCurrentFileName.clear();
+  SetFileName({});
   Columns.clear();
   CurrentCol = -1;
   appendedUntouched_ = false;
@@ -331,7 +369,7 @@ void TGraphForm::Deletar1Click() {
   req.title = "Selecione o arquivo para deletar";
   req.filter = kCreateTableFilter;
   req.filterIndex = 4;
-  req.initialDir = ExeDir;
+  req.initialDir = StartDir();
   auto r = prompter_.OpenFile(req);
   if (r) {
     const std::string name = fs::path(r->path).filename().string();
@@ -472,7 +510,7 @@ void TGraphForm::Deletar3Click() {
           fs::remove(FCurrentFileName, ec);
           if (ec) throw DataError(ec.message());
         }
-        FCurrentFileName.clear();
+        SetFileName({});
         RefreshStatus(false);
       }
       NotifyState();
@@ -519,10 +557,12 @@ void TGraphForm::AlterarTipoColunaClick() {
   }
   const int col = CurrentCol;
   const std::string name = Table1.FieldName(col);
-  const bool toText = Table1.DataType(col) == FieldType::ftFloat;
+  const bool toText = IsNumeric(Table1.DataType(col));
+  const bool date = Table1.DataType(col) == FieldType::ftDateTime;
   const std::string question =
-      toText ? "A coluna \"" + name + "\" é NUMÉRICA.\r\nDeseja converter para TEXTO?"
-             : "A coluna \"" + name + "\" é TEXTO.\r\nDeseja converter para NUMÉRICO?";
+      date     ? "A coluna \"" + name + "\" é de DATAS.\r\nDeseja converter para TEXTO?"
+      : toText ? "A coluna \"" + name + "\" é NUMÉRICA.\r\nDeseja converter para TEXTO?"
+               : "A coluna \"" + name + "\" é TEXTO.\r\nDeseja converter para NUMÉRICO?";
   if (prompter_.AskYesNo(question) != shell::Answer::Yes) return;
   try {
     ControlsDisabled off(Table1);
@@ -553,7 +593,16 @@ std::string TGraphForm::CellText(int row, int col) const {
     v = Table1.CurrentValue(col);
   else if (row >= 0 && row < Table1.RecordCount())
     v = Table1.Get(row, col);
-  if (auto* d = std::get_if<double>(&v)) return shell::FormatGeneral(*d);
+  if (auto* d = std::get_if<double>(&v)) {
+    // A date is edited as "dd/mm/yyyy hh:nn:ss", which SetCell reads back.
+    if (Table1.DataType(col) == FieldType::ftDateTime) {
+      auto p = exchange::SplitDateSerial(*d);
+      std::string text =
+          exchange::FormatDateSerial(*d, p && (p->hour || p->minute || p->second));
+      if (!text.empty()) return text;
+    }
+    return shell::FormatGeneral(*d);
+  }
   if (auto* s = std::get_if<std::string>(&v)) return *s;
   return {};
 }
@@ -566,6 +615,13 @@ std::string TGraphForm::DisplayText(int row, int col) const {
   else if (row >= 0 && row < Table1.RecordCount())
     v = Table1.Get(row, col);
   if (auto* d = std::get_if<double>(&v)) {
+    if (Table1.DataType(col) == FieldType::ftDateTime) {
+      if (FormatDate) {
+        std::string text = FormatDate(*d);
+        if (!text.empty()) return text;
+      }
+      return CellText(row, col);
+    }
     if (col < static_cast<int>(Columns.size()) && Columns[col].numberPattern)
       return FormatGridNumber(*d, shell::CurrentNumberLocale());
     return shell::FormatGeneral(*d);
@@ -630,6 +686,10 @@ bool TGraphForm::SetCell(int row, int col, const std::string& text) {
     // An emptied cell becomes an empty cell, in text columns as in numeric ones.
     if (shell::Trim(text).empty())
       Table1.SetCurrentValue(col, CellValue{});
+    else if (auto date = Table1.DataType(col) == FieldType::ftDateTime
+                             ? exchange::ParseDateText(text)
+                             : std::nullopt)
+      Table1.SetCurrentValue(col, *date);
     else
       Table1.SetCurrentValue(col, text);
   } catch (const std::exception& e) {

@@ -26,6 +26,7 @@ inline constexpr const char* kCreateTableFilter =
 inline constexpr const char* kSaveAsFilter = "Arquivo FireDAC (*.fdt)|*.fdt";
 inline constexpr const char* kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
 inline constexpr const char* kBadNameChars = "Caracteres não permitidos: *, ( ou )";
+inline constexpr const char* kNothingSaved = "A tabela não foi salva.";
 
 // Grid display of a number: the pattern "#,##0.00" (thousands separator, two decimals)
 // with the locale's separators.
@@ -49,6 +50,9 @@ class TGraphFormView {
   virtual void TableChanged() = 0;  // columns, rows or cells changed: refresh the grid
   virtual void StateChanged() = 0;  // grid mode, menus, current cell or status bar changed
   virtual void CloseWindow() = 0;   // "&Sair"
+  // Hands a value still in the grid's cell editor to the form (SetCell), before a command
+  // reads the table.
+  virtual void CommitEditor() {}
 };
 
 class TGraphForm : public shell::Form {
@@ -62,8 +66,12 @@ class TGraphForm : public shell::Form {
   DataTable Table1;  // the one table the procedures read
   DataTable Table2;  // second table of the rebuilds
   std::string FCurrentFileName;
-  std::string FLastOpenDir;
-  std::string ExeDir;  // the executable's folder: start folder of "&Criar" and "&Deletar"
+  std::string FLastOpenDir;  // the folder of the last file opened, created or exchanged
+  std::string HomeDir;       // the person's home folder (the window sets it)
+  std::string ExeDir;        // the executable's folder (the window sets it)
+  // Where file dialogs start: the last folder used, else the person's home folder (never
+  // the program's folder, which an installed program cannot write to).
+  std::string StartDir() const { return FLastOpenDir.empty() ? HomeDir : FLastOpenDir; }
 
   TField_Del Field_Del;
   TForm_nomes Form_nomes;
@@ -72,12 +80,22 @@ class TGraphForm : public shell::Form {
   // Width in pixels of a column title in the grid's font (the window sets it; by default
   // 7 pixels a character).
   std::function<int(const std::string&)> TitleWidth;
+  // Grid display of a date cell (a day serial) in the person's locale (the window sets it; by
+  // default "dd/mm/yyyy", with " hh:nn:ss" when the cell has a time of day).
+  std::function<std::string(double)> FormatDate;
 
   // ---- operations used by other windows ----
-  // Asks for a file and loads it into Table1; afterwards Table1.Active() tells.
+  // Asks for a file and loads it into Table1, editable in the grid as after "&Abrir";
+  // afterwards Table1.Active() tells.
   void LoadTable();
-  // Writes Table1 to FCurrentFileName (asking before overwriting); true when written.
+  // Writes Table1 to FCurrentFileName; true when written. Asks before overwriting a file
+  // other than the table's own (the one it was loaded from or last saved to); when the
+  // person declines, says that nothing was saved.
   bool SaveTable();
+  // Posts the pending edit of the current row (and a value still in the grid's editor), so
+  // that a command reading the table sees what the grid shows; an appended row nothing was
+  // typed into is dropped. False (after the message) when the edit was refused.
+  bool PostPendingEdit();
   void CreateNewTable();
   void AlignFieldsRight();
   // Closes Table1 (a command chain that ends with the table closed); FCurrentFileName is
@@ -90,6 +108,9 @@ class TGraphForm : public shell::Form {
   // asks "Deseja salvar as alterações antes de fechar?"; false when the person cancelled
   // or the save did not happen.
   bool ConfirmDiscardEdits();
+  // Gives the table a file name of its own choosing (an existing file there is not yet its
+  // own: the first save asks before overwriting it).
+  void SetFileName(std::string path);
   // Marks the table as matching its file (after a load, a save, or an import that set
   // FCurrentFileName).
   void MarkSaved();
@@ -153,6 +174,7 @@ class TGraphForm : public shell::Form {
   TGraphFormView* view_ = nullptr;
   std::uint64_t savedStamp_ = 0;
   bool appendedUntouched_ = false;
+  std::string ownFile_;  // the file Table1 was loaded from or last saved to
 };
 
 }  // namespace tolmex::data

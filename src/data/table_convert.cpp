@@ -1,7 +1,9 @@
 #include "data/table_convert.h"
 
+#include <algorithm>
 #include <set>
 
+#include "data/exchange/exchange_common.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data {
@@ -35,17 +37,47 @@ DataTable OpenTable(const std::vector<FieldDef>& defs, int rows) {
 
 }  // namespace
 
+int TextColumnSize(const DataTable& src, int col, int minimum) {
+  std::size_t longest = static_cast<std::size_t>(minimum);
+  for (int r = 0; r < src.RecordCount(); ++r)
+    if (!src.IsNull(r, col)) longest = std::max(longest, shell::Utf8Length(CellText(src, r, col)));
+  return static_cast<int>(longest);
+}
+
+std::string CellText(const DataTable& src, int row, int col) {
+  if (src.DataType(col) == FieldType::ftDateTime && !src.IsNull(row, col)) {
+    std::string d = exchange::FormatDateSerial(src.GetFloat(row, col), DateColumnHasTime(src, col));
+    if (!d.empty()) return d;
+  }
+  return src.AsString(row, col);
+}
+
+bool DateColumnHasTime(const DataTable& src, int col) {
+  if (src.DataType(col) != FieldType::ftDateTime) return false;
+  for (int r = 0; r < src.RecordCount(); ++r) {
+    if (src.IsNull(r, col)) continue;
+    auto p = exchange::SplitDateSerial(src.GetFloat(r, col));
+    if (p && (p->hour || p->minute || p->second)) return true;
+  }
+  return false;
+}
+
 DataTable ConvertForSaveAs(const DataTable& src, int currentRow) {
   std::vector<FieldDef> defs;
   const bool hasRow = currentRow >= 0 && currentRow < src.RecordCount();
   for (int c = 0; c < src.FieldCount(); ++c) {
     FieldDef d{src.FieldName(c), FieldType::ftString, 100};
-    if (hasRow && ParseCellNumber(src.AsString(currentRow, c))) d = {d.name, FieldType::ftFloat, 0};
+    if (src.DataType(c) == FieldType::ftDateTime)
+      d = {d.name, FieldType::ftDateTime, 0};  // dates stay dates
+    else if (hasRow && ParseCellNumber(src.AsString(currentRow, c)))
+      d = {d.name, FieldType::ftFloat, 0};
+    else
+      d.size = TextColumnSize(src, c, 100);  // no text is cut
     defs.push_back(d);
   }
   DataTable out = OpenTable(defs, src.RecordCount());
   for (int c = 0; c < src.FieldCount(); ++c) {
-    const bool toNum = defs[c].type == FieldType::ftFloat;
+    const bool toNum = IsNumeric(defs[c].type);
     const bool fromNum = IsNumeric(src.DataType(c));
     for (int r = 0; r < src.RecordCount(); ++r) {
       if (src.IsNull(r, c)) continue;
@@ -66,7 +98,7 @@ DataTable ConvertColumnType(const DataTable& src, int col, bool toNumeric) {
   if (col < 0 || col >= src.FieldCount()) throw DataError("Posição fora da tabela.");
   std::vector<FieldDef> defs = src.FieldDefs();
   defs[col] = toNumeric ? FieldDef{defs[col].name, FieldType::ftFloat, 0}
-                        : FieldDef{defs[col].name, FieldType::ftString, 100};
+                        : FieldDef{defs[col].name, FieldType::ftString, TextColumnSize(src, col, 100)};
   std::vector<int> from(defs.size());
   for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<int>(i);
   from[col] = -1;
@@ -76,7 +108,7 @@ DataTable ConvertColumnType(const DataTable& src, int col, bool toNumeric) {
       auto v = src.IsNull(r, col) ? std::nullopt : ParseCellNumber(src.AsString(r, col));
       out.SetFloat(r, col, v ? *v : 0.0);
     } else {
-      out.SetString(r, col, src.AsString(r, col));
+      out.SetString(r, col, src.IsNull(r, col) ? std::string() : CellText(src, r, col));
     }
   }
   return out;

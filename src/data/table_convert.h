@@ -18,15 +18,24 @@ void CheckFieldNames(const std::vector<FieldDef>& defs);
 // separators).
 std::optional<double> ParseCellNumber(std::string_view text);
 
-// "Salvar Como": the same column names; a column is numeric when the text of its cell in
-// `currentRow` reads as a number (-1: no current row), otherwise text of size 100. Numeric
-// cells of numeric columns keep their value; every other cell of a numeric column is
-// converted from its text (empty when it does not read as a number); text columns get the
-// cells' texts.
+// A cell as text: a date as "dd/mm/yyyy" (with " hh:nn:ss" when some cell of its column has
+// a time of day), anything else as DataTable::AsString.
+std::string CellText(const DataTable& src, int row, int col);
+// Some cell of a date column has a time of day.
+bool DateColumnHasTime(const DataTable& src, int col);
+// Size for column `col` as text: its longest cell text in characters, at least `minimum`.
+int TextColumnSize(const DataTable& src, int col, int minimum);
+
+// "Salvar Como": the same column names; a date column stays a date column; another column is
+// numeric when the text of its cell in `currentRow` reads as a number (-1: no current row),
+// otherwise text of size 100, or of its longest text when that is longer. Numeric cells of
+// numeric columns keep their value; every other cell of a numeric column is converted from
+// its text (empty when it does not read as a number); text columns get the cells' texts.
 DataTable ConvertForSaveAs(const DataTable& src, int currentRow);
 
 // The table with column `col` converted to numeric (texts read as numbers, unreadable and
-// empty cells 0) or to text of size 100 (the cells' texts, empty cells empty texts).
+// empty cells 0) or to text of size 100 or of its longest text (the cells' texts, dates as
+// dates, empty cells empty texts).
 DataTable ConvertColumnType(const DataTable& src, int col, bool toNumeric);
 
 // A table with the columns `defs`; column i takes the cells of source column `from[i]`, or

@@ -10,5 +10,6 @@ void GraphTableSource::CloseTable() {
   if (g_.Table1.Active()) g_.CloseTable();
 }
 std::string GraphTableSource::FileName() const { return g_.FCurrentFileName; }
+bool GraphTableSource::ConfirmDiscardEdits() { return g_.ConfirmDiscardEdits(); }
 
 }  // namespace tolmex::data

@@ -18,10 +18,13 @@ class TableSource {
   virtual void LoadTable() = 0;
   virtual void CloseTable() = 0;
   virtual std::string FileName() const = 0;
+  // Before the table is closed or replaced: offers to save its unsaved edits; false when
+  // the person cancelled (the table then stays open).
+  virtual bool ConfirmDiscardEdits() { return true; }
 };
 
-// The data-table window's table: opening and closing go through its form, so the grid's
-// columns and status bar follow at once.
+// The data-table window's table: opening and closing go through its form, so the grid
+// (editable as after "&Abrir"), its columns and status bar follow at once.
 class GraphTableSource : public TableSource {
  public:
   explicit GraphTableSource(TGraphForm& g) : g_(g) {}
@@ -29,6 +32,7 @@ class GraphTableSource : public TableSource {
   void LoadTable() override;
   void CloseTable() override;
   std::string FileName() const override;
+  bool ConfirmDiscardEdits() override;
 
  private:
   TGraphForm& g_;

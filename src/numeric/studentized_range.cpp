@@ -7,7 +7,7 @@
 
 #include "numeric/distributions.h"
 #include "numeric/internal.h"
-#include "shell/convert.h"
+#include "numeric/convert.h"
 
 namespace tolmex::numeric {
 
@@ -149,7 +149,7 @@ double QuantilAmplitude(double p, double v, double r, std::int32_t& error) {
     error = 1;
     return 0;
   }
-  if (r == 2) return std::sqrt(2.0) * apinvte(shell::TruncToInt(v), p / 2 + 0.5);
+  if (r == 2) return std::sqrt(2.0) * apinvte(TruncToInt(v), p / 2 + 0.5);
 
   constexpr double eps = 0.0001;
   std::int32_t pa_error = 0;

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "numeric/distributions.h"
-#include "shell/convert.h"
+#include "numeric/convert.h"
 
 namespace tolmex::numeric {
 
@@ -157,7 +157,7 @@ double TCriticoWaller(double k, double q, double f, double Fc) {
   const double nu = f + q;
   // The t distribution function needs whole df; df that cannot be rounded to a 32-bit
   // integer make the integrals impossible to evaluate.
-  const std::optional<std::int32_t> nu_rounded = shell::TryRoundToInt(nu);
+  const std::optional<std::int32_t> nu_rounded = TryRoundToInt(nu);
   std::int32_t lg_error = 0;
   const WallerT w{nu, nu_rounded.value_or(0),
                   LnGama((nu + 1) / 2, lg_error) - LnGama(nu / 2, lg_error) -

@@ -26,10 +26,33 @@ void AppState::TransferMainReport() {
   host_.ShowReport(target);
 }
 
+bool AppState::HasUnsavedReports() const {
+  auto unsaved = [](const Report& r) { return r.Alterado && !r.Text().empty(); };
+  if (unsaved(FormNotaRich)) return true;
+  for (const auto& r : runReports_)
+    if (unsaved(*r)) return true;
+  return false;
+}
+
 bool AppState::CanCloseMainWindow() {
   for (auto& guard : closeGuards_)
     if (guard && !guard()) return false;
+  if (HasUnsavedReports() && prompter_.AskYesNo(kUnsavedReportsQuestion) != Answer::Yes)
+    return false;
   return true;
+}
+
+bool AppState::RunMenuCommand(const std::function<void()>& command) {
+  bool cancelled = false;
+  const bool ok = RunCommand(prompter_, [&] {
+    for (auto& step : beforeCommand_)
+      if (step && !step()) {
+        cancelled = true;
+        return;
+      }
+    command();
+  });
+  return ok && !cancelled;
 }
 
 bool RunCommand(Prompter& prompter, const std::function<void()>& command) {
@@ -50,9 +73,10 @@ std::string AboutTitle(const std::string& version) {
   return "Tolmex " + (version.empty() ? std::string("6.5.0.0") : version) + " (64-bit)";
 }
 
-std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir) {
+std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir,
+                          const std::string& page) {
   namespace fs = std::filesystem;
-  const fs::path rel = fs::path("docs") / "guia" / "index.html";
+  const fs::path rel = fs::path("docs") / "guia" / page;
   std::vector<fs::path> candidates;
   if (!executableDir.empty()) {
     candidates.push_back(fs::path(executableDir) / rel);

@@ -48,14 +48,29 @@ class AppState {
   // Questions asked before the main window closes (e.g. the data table's unsaved edits).
   // Each returns false to keep the program running.
   void AddCloseGuard(std::function<bool()> guard) { closeGuards_.push_back(std::move(guard)); }
+  // Runs the close guards, then, when a report (the main one or a run report) has text
+  // that was never saved, asks once whether to leave anyway. False keeps the program.
   bool CanCloseMainWindow();
+  // True when some report has unsaved text.
+  bool HasUnsavedReports() const;
+
+  // Steps run before every menu command (e.g. posting the data table's pending edit, so
+  // that the command reads what the grid shows). Each returns false to cancel the command.
+  void AddBeforeCommand(std::function<bool()> step) { beforeCommand_.push_back(std::move(step)); }
+  // Runs the steps and then the command inside RunCommand; false when a step cancelled it
+  // or the command failed.
+  bool RunMenuCommand(const std::function<void()>& command);
 
  private:
   Prompter& prompter_;
   WindowHost& host_;
   std::deque<std::unique_ptr<Report>> runReports_;
   std::vector<std::function<bool()>> closeGuards_;
+  std::vector<std::function<bool()>> beforeCommand_;
 };
+
+inline constexpr const char* kUnsavedReportsQuestion =
+    "Existem relatórios não salvos. Deseja sair mesmo assim?";
 
 // Runs one command of a menu. An exception escaping from it is shown in an error box with
 // its text and does not go further; returns false then.
@@ -64,8 +79,12 @@ bool RunCommand(Prompter& prompter, const std::function<void()>& command);
 // "Tolmex " + version + " (64-bit)"; an empty version gives "6.5.0.0".
 std::string AboutTitle(const std::string& version);
 
-// The user guide's first page: docs/guia/index.html beside the executable, in
-// ../share/tolmex/ above it, or in the source folder; empty when none exists.
-std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir);
+// A page of the user guide (its first page by default): docs/guia/<page> beside the
+// executable, installed in ../share/tolmex/ above it, or in the source folder (a build
+// tree's program); empty when none exists.
+std::string FindUserGuide(const std::string& executableDir, const std::string& sourceDir,
+                          const std::string& page = "index.html");
+inline constexpr const char* kGuideMissing =
+    "O guia do usuário não foi encontrado. Ele acompanha o programa na pasta docs/guia.";
 
 }  // namespace tolmex::shell

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "anova_test_support.h"
+#include "data/graph_form.h"
+#include "data/table_source.h"
+#include "data/table_file.h"
+#include "temp_dir.h"
 #include "data/data_table.h"
+#include "anova/setup_forms.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
 
@@ -161,7 +169,7 @@ TEST_F(ModelWindow, ClosedTableWarnsButTheModelCanClose) {
   EXPECT_TRUE(form.Closed());
   // The later name check fails: the column list is empty.
   testing::ScriptedPrompter later;
-  later.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!");
+  later.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!\rA");
   EXPECT_FALSE(CheckModelNames(st, later));
   later.VerifyDone();
   EXPECT_TRUE(st.tem_erro);
@@ -225,14 +233,14 @@ TEST_F(ModelWindow, AtMost199LinesBesidesFim) {
 TEST(ModelNames, CheckedOncePerRunAgainstTheColumns) {
   struct Case {
     std::vector<std::string> lines;
-    bool ok;
+    std::string badLines;  // the lines the message names, empty when the model is sound
   };
   const std::vector<Case> cases = {
-      {{"Bloco", "A", "erro=Bloco*A", "B", "A*B", "Fim"}, true},
-      {{"B(A)", "erro=Bloco(A)", "Fim"}, true},
-      {{"A*B ", "Fim"}, false},
-      {{"A*C", "Fim"}, false},
-      {{"erro=", "Fim"}, false},
+      {{"Bloco", "A", "erro=Bloco*A", "B", "A*B", "Fim"}, ""},
+      {{"B(A)", "erro=Bloco(A)", "Fim"}, ""},
+      {{"A*B ", "Fim"}, "\rA*B "},
+      {{"A*C", "Bloco", "erro=Bloc(A)", "Fim"}, "\rA*C\rerro=Bloc(A)"},
+      {{"erro=", "Fim"}, "\rerro="},
   };
   for (const auto& c : cases) {
     AnovaState st;
@@ -241,10 +249,97 @@ TEST(ModelNames, CheckedOncePerRunAgainstTheColumns) {
     st.nfv = static_cast<int>(c.lines.size());
     st.press_fim = true;
     testing::ScriptedPrompter p;
-    if (!c.ok) p.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!");
-    EXPECT_EQ(CheckModelNames(st, p), c.ok) << c.lines[0];
+    const bool ok = c.badLines.empty();
+    if (!ok)
+      p.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!" +
+                      c.badLines);
+    EXPECT_EQ(CheckModelNames(st, p), ok) << c.lines[0];
+    EXPECT_EQ(st.keepModelLines, !ok);
     p.VerifyDone();
   }
+}
+
+// "Ajuda" of the model window and of the options dialog opens a page of the user guide that
+// exists.
+TEST(HelpButtons, OpenExistingGuidePages) {
+  AnovaState st;
+  testing::ScriptedPrompter prompter;
+  testing::ScriptedWindowHost host;
+  FakeTableSource source{MakeTable({Col("A", {"a"})})};
+  TForm_modelo model(st, source, prompter);
+  TForm_VarComp vc(st, prompter);
+  TForm_Opcao_FV option(st, prompter, host, vc);
+  TForm_Opcoes_ANAVA options(st, prompter, host, option);
+  std::vector<std::string> opened;
+  auto opener = [&](const std::string& page) { opened.push_back(page); };
+  model.SetHelpOpener(opener);
+  options.SetHelpOpener(opener);
+  model.Ajuda();
+  options.Ajuda();
+  ASSERT_EQ(opened, (std::vector<std::string>{"modelo.html", "opcoes.html"}));
+  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  for (const auto& page : opened)
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(src) / "docs" / "guia" / page))
+        << page;
+}
+
+// After the name check refused the model, the model window shows its lines again (without
+// "Fim", counters as typed) for the person to fix; the time after, it starts empty.
+TEST_F(ModelWindow, RefusedLinesComeBackToBeFixed) {
+  form.AbrirArquivo();
+  Add("Bloco");
+  Add("erro=Bloc*A");
+  prompter.ExpectYesNo("Quer encerrar o quadro de análise de variância?", Answer::Yes);
+  form.Fim();
+  testing::ScriptedPrompter later;
+  later.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!"
+                      "\rerro=Bloc*A");
+  EXPECT_FALSE(CheckModelNames(st, later));
+  form.Show();
+  EXPECT_EQ(form.Lines(), (std::vector<std::string>{"Bloco", "erro=Bloc*A"}));
+  EXPECT_EQ(st.nfv, 2);
+  EXPECT_EQ(st.num_erros, 2);
+  EXPECT_FALSE(st.press_fim);
+  form.Show();
+  EXPECT_TRUE(form.Lines().empty());
+  prompter.VerifyDone();
+}
+
+// The model window's file buttons close the program's table as "&Fechar" does: unsaved
+// edits are offered for saving first, Cancel keeps the table and its edits.
+TEST(ModelWindowOverDataTable, FileButtonsAskBeforeLosingEdits) {
+  testing::TempDir dir;
+  const std::string path = dir.File("ensaio.fdt");
+  data::SaveTableFile(MakeTable({Col("Bloco", {1.0, 2.0}), Col("y", {3.0, 4.0})}), path);
+  testing::ScriptedPrompter prompter;
+  testing::ScriptedWindowHost host;
+  data::TGraphForm graph(prompter, host);
+  data::GraphTableSource source(graph);
+  AnovaState st;
+  TForm_modelo form(st, source, prompter);
+  form.Show();
+  prompter.ExpectOpenFile(shell::FileDialogResult{path, 1});
+  form.AbrirArquivo();
+  ASSERT_TRUE(graph.Table1.Active());
+  EXPECT_TRUE(graph.GridEditable);  // editable as after "&Abrir"
+  ASSERT_TRUE(graph.SetCell(0, 1, "9"));
+
+  prompter.ExpectYesNoCancel(data::kCloseQuestion, Answer::Cancel);
+  form.AbrirArquivo();
+  prompter.ExpectYesNoCancel(data::kCloseQuestion, Answer::Cancel);
+  form.FecharArquivo();
+  ASSERT_TRUE(graph.Table1.Active());
+  EXPECT_EQ(std::get<double>(graph.Table1.CurrentValue(1)), 9.0);
+  EXPECT_EQ(form.Columns().size(), 2u);
+
+  prompter.ExpectYesNoCancel(data::kCloseQuestion, Answer::Yes);  // its own file: no question
+  form.FecharArquivo();
+  EXPECT_FALSE(graph.Table1.Active());
+  data::DataTable onDisk;
+  data::LoadTableFile(path, onDisk);
+  EXPECT_EQ(onDisk.GetFloat(0, 1), 9.0);
+  prompter.VerifyDone();
 }
 
 }  // namespace

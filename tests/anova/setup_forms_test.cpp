@@ -78,6 +78,30 @@ TEST_F(SetUpDialogs, SlotsLevelsAndLimits) {
   EXPECT_EQ(st.Op_FV[2][0], 0);
 }
 
+// The dialog shows what was chosen so far for every source, updated after each choice.
+TEST_F(SetUpDialogs, OptionsSummaryFollowsTheChoices) {
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Comma());
+  Model({"Bloco", "Cultivar", "Adubo", "Cultivar*Adubo"});
+  EXPECT_TRUE(options.Summary().empty());
+  Pick(kTukey, "0.05");
+  options.ClickLine(1);
+  EXPECT_EQ(options.Summary(), (std::vector<std::string>{"Cultivar — Tukey 0,05"}));
+  Pick(kScottKnott, "0.1");
+  options.ClickLine(1);
+  host.Expect(TForm_Opcao_FV::kName, [](shell::Form&) {});  // closed without Ok: no test
+  options.ClickLine(2);
+  Pick(kContrastes, "0.05");
+  options.ClickLine(2);
+  Pick(kTukey, "0.01", 1);
+  options.ClickLine(3);
+  EXPECT_EQ(options.Summary(),
+            (std::vector<std::string>{"Cultivar — Tukey 0,05; Scott-Knott 0,1",
+                                      "Adubo — Contrastes", "Cultivar*Adubo — Tukey 0,01 (Adubo)"}));
+  prompter.VerifyDone();
+  host.VerifyDone();
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Dot());
+}
+
 TEST_F(SetUpDialogs, WindowClosedWithoutOkIsNoTest) {
   Model({"Trat"});
   st.Op_FV[1][1] = kScottKnott;  // from an earlier run

@@ -321,8 +321,8 @@ TEST(RunAnova, BadInputGetsItsMessage) {
   std::string thirteen;
   for (int f = 0; f < 13; ++f) thirteen += (f ? "*F" : "F") + std::to_string(f);
   const std::vector<BadInput> cases = {
-      {"misspelt name", {"Trt", "Fim"}, {}, {"Fontes de variação com digitação errada, \rou faltando * ou parenteses!"}, 0},
-      {"trailing space", {"T ", "Fim"}, {}, {"Fontes de variação com digitação errada, \rou faltando * ou parenteses!"}, 0},
+      {"misspelt name", {"Trt", "Fim"}, {}, {"Fontes de variação com digitação errada, \rou faltando * ou parenteses!\rTrt"}, 0},
+      {"trailing space", {"T ", "Fim"}, {}, {"Fontes de variação com digitação errada, \rou faltando * ou parenteses!\rT "}, 0},
       {"thirteen factors", {thirteen, "Fim"}, {}, {"A fonte de variação tem mais de 12 fatores:\r" + thirteen}, 0},
       {"log of zero, then sqrt", {"T", "Fim"}, {"4", "1"},
        {"Operação ilegal na variável resposta\rEscolha uma opção de transformação adequada para os seus dados"}, 2},

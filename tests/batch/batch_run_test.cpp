@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ".fdt, .csv, .ods ou .xlsx"},
         Refusal{"model name that is no column",
                 With(kDic, {"--modelo", "Trat", "--resposta", "Prod"}),
-                "Fontes de variação com digitação errada, \nou faltando * ou parenteses!"},
+                "Fontes de variação com digitação errada, \nou faltando * ou parenteses!\nTrat"},
         Refusal{"duplicate model lines",
                 With(kDic, {"--modelo", "Cultivar", "--resposta", "Prod"}),
                 "Erro: Fontes de variação duplicadas em, \nCultivar\nCultivar!"},
@@ -197,6 +197,54 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--tabela", "@dose_resposta_trigo.fdt", "--modelo", "Bloco", "--modelo", "Dose",
                  "--resposta", "Prod", "--opcao", "Dose:regressao:termos=X,X^7"},
                 "termo de regressão desconhecido"}));
+
+// The coef= pre-check counts a factor's levels as the analysis does: an empty numeric cell
+// is level 0, and texts equal in their first 30 characters are one level.
+TEST_F(BatchRunTest, ContrastPreCheckCountsLevelsAsTheAnalysis) {
+  struct Case {
+    const char* what;
+    data::FieldDef factor;
+    std::vector<data::CellValue> levels;
+    const char* coef;
+    const char* message;
+  };
+  const std::string a30 = "Tratamento com adubo orgânico ";  // 30 characters
+  const std::vector<Case> cases = {
+      {"empty numeric cell", {"Dose", data::FieldType::ftFloat}, {1.0, 2.0, {}}, "1 1 1 -3",
+       "mas \"Dose\" tem 3 níveis"},
+      {"texts cut to 30 characters", {"Trat", data::FieldType::ftString, 60},
+       {a30 + "A", a30 + "B", std::string("Controle")}, "1 1 -2", "mas \"Trat\" tem 2 níveis"},
+  };
+  for (const Case& c : cases) {
+    data::DataTable t;
+    t.AddField(c.factor);
+    t.AddField({"Y", data::FieldType::ftFloat});
+    t.Open();
+    for (int rep = 0; rep < 3; ++rep)
+      for (std::size_t l = 0; l < c.levels.size(); ++l) {
+        const int r = t.AppendRow();
+        t.Set(r, 0, c.levels[l]);
+        t.SetFloat(r, 1, 10.0 + static_cast<double>(l) + 0.5 * rep);
+      }
+    const std::string path = TempDir() + "/niveis_" + c.factor.name + ".fdt";
+    data::SaveTableFile(t, path);
+    const Result r = RunBatch({"anova", "--tabela", path, "--modelo", c.factor.name, "--resposta",
+                               "Y", "--opcao",
+                               c.factor.name + ":contrastes:coef=" + std::string(c.coef)});
+    EXPECT_EQ(r.status, kExitRefused) << c.what << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.what;
+  }
+}
+
+// An unknown subcommand is refused with status 2 and a Portuguese message.
+TEST_F(BatchRunTest, UnknownSubcommandExitsWithStatus2) {
+  for (const char* name : {"regressao", "ANOVA", "--tabela"}) {
+    const Result r = RunBatch({name, "--tabela", "t.fdt"});
+    EXPECT_EQ(r.status, kExitRefused) << name;
+    EXPECT_THAT(r.err, HasSubstr(std::string("comando desconhecido \"") + name + "\"")) << name;
+    EXPECT_EQ(r.out, "") << name;
+  }
+}
 
 // ---------------------------------------------------------------- reports
 

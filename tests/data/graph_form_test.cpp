@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "data/exchange/csv.h"
+#include "data/exchange/exchange_commands.h"
+#include "data/exchange/graph_form_exchange.h"
 
 #include "data/table_file.h"
 #include "data_test_util.h"
@@ -76,7 +82,7 @@ struct Fixture {
 // saved on closing, reopened with every cell (empty ones included).
 TEST(GraphForm, CreateTypeSaveCloseReopen) {
   Fixture f;
-  f.form.ExeDir = f.dir.Path();
+  f.form.HomeDir = f.dir.Path();
   const std::string path = f.dir.File("ensaio.fdt");
   f.prompter
       .ExpectSaveFile(File(f.dir.File("ensaio")),
@@ -126,7 +132,7 @@ TEST(GraphForm, CreateTypeSaveCloseReopen) {
   EXPECT_EQ(f.form.Table1.RecordCount(), 3);
   EXPECT_TRUE(f.form.HasUnsavedEdits());
 
-  f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes).ExpectYesNo(Overwrite(path), Answer::Yes);
+  f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes);  // its own file: no question
   f.form.Fechar1Click();
   EXPECT_FALSE(f.form.Table1.Active());
   EXPECT_EQ(f.form.FCurrentFileName, "");
@@ -167,7 +173,8 @@ TEST(GraphForm, CreateOverExistingFileAnsweredNoLeavesEmptyTableUnwritten) {
       .ExpectInput("Número de campos", "Digite o número de campos (colunas):", "1")
       .ExpectInput("Campo 1", "Nome da variável:", "X")
       .ExpectYesNo("O campo \"X\" é numérico?", Answer::Yes)
-      .ExpectYesNo(Overwrite(path), Answer::No);
+      .ExpectYesNo(Overwrite(path), Answer::No)
+      .ExpectMessage(kNothingSaved);
   f.form.Criar1Click();
   EXPECT_TRUE(f.form.Table1.Active());
   EXPECT_EQ(f.form.Table1.RecordCount(), 0);
@@ -348,7 +355,7 @@ TEST(GraphForm, ClosingCommandsAskOnlyWithUnsavedEdits) {
     (f.form.*c.command)();
     EXPECT_TRUE(f.form.Table1.Active());
     EXPECT_EQ(std::get<double>(f.form.Table1.CurrentValue(1)), 77.0);
-    f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes).ExpectYesNo(Overwrite(path), Answer::Yes);
+    f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes);  // its own file: no question
     dialog();
     (f.form.*c.command)();
     DataTable onDisk;
@@ -359,7 +366,7 @@ TEST(GraphForm, ClosingCommandsAskOnlyWithUnsavedEdits) {
 
 TEST(GraphForm, DeleteFileAsksWithItsNameAndKeepsFileName) {
   Fixture f;
-  f.form.ExeDir = f.dir.Path();
+  f.form.HomeDir = f.dir.Path();
   const std::string path = f.Open(Sample());
   const std::string victim = WriteBytes(f.dir.File("velho.fdt"), "x");
   f.prompter
@@ -416,7 +423,6 @@ TEST(GraphForm, RowDeletionMode) {
   f.form.Deletar2Click();
   f.form.SelectedRows = {2, 0};
   f.prompter.ExpectYesNo("Excluir 2 registro(s) selecionado(s)?", Answer::Yes)
-      .ExpectYesNo(Overwrite(path), Answer::Yes)
       .ExpectMessage("Modo de edição normal restaurado.");
   f.form.Desativar1Click();
   ASSERT_EQ(f.form.Table1.RecordCount(), 1);
@@ -435,8 +441,7 @@ TEST(GraphForm, AddColumnsKeepsEveryCell) {
       .ExpectInput("Novo campo 1", "Digite o nome:", std::nullopt)
       .ExpectYesNo("Campo \"Var4\" é numérico?", Answer::Yes)
       .ExpectInput("Novo campo 2", "Digite o nome:", std::nullopt)
-      .ExpectYesNo("Campo \"Var5\" é numérico?", Answer::No)
-      .ExpectYesNo(Overwrite(path), Answer::Yes);
+      .ExpectYesNo("Campo \"Var5\" é numérico?", Answer::No);
   f.form.Acrescentar1Click();
   const DataTable& t = f.form.Table1;
   ASSERT_EQ(t.FieldCount(), 5);
@@ -499,7 +504,6 @@ TEST(GraphForm, DeleteColumn) {
     d.LB_VarIndex = 1;
     d.OkClick();
   });
-  f.prompter.ExpectYesNo(Overwrite(path), Answer::Yes);
   f.form.Deletar3Click();
   const DataTable& t = f.form.Table1;
   ASSERT_EQ(t.FieldCount(), 2);
@@ -779,18 +783,197 @@ TEST(GraphForm, StatusBarAndEnterNavigation) {
   EXPECT_EQ(f.form.StatusPanel[2], "Valor: ");
 }
 
-TEST(GraphForm, GridIsReadOnlyUntilOpenedThroughTheMenu) {
+// A table opened by a procedure's "open file" button is editable in the grid exactly as
+// after "&Abrir".
+TEST(GraphForm, TableOpenedByAProcedureIsEditableAsAfterAbrir) {
   Fixture f;
   const std::string path = f.dir.File("t.fdt");
   SaveTableFile(Sample(), path);
   f.prompter.ExpectOpenFile(File(path));
-  f.form.LoadTable();  // as a procedure's "open file" button does
-  EXPECT_FALSE(f.form.GridEditable);
-  EXPECT_FALSE(f.form.SetCell(0, 1, "5"));
-  f.prompter.ExpectOpenFile(File(path));
-  f.form.Abrir1Click();
+  f.form.LoadTable();
   EXPECT_TRUE(f.form.GridEditable);
   EXPECT_TRUE(f.form.SetCell(0, 1, "5"));
+  f.form.EnterPressed();
+  f.form.EnterPressed();
+  EXPECT_EQ(f.form.Table1.GetFloat(0, 1), 5.0);
+}
+
+// An appended row the person never typed into (Enter in the last cell) is never stored,
+// counted or exported, whichever way the table leaves the window.
+TEST(GraphForm, UntouchedAppendedRowIsNeverStored) {
+  struct Case {
+    const char* name;
+    // Runs the path; returns the table as it was written or read.
+    std::function<DataTable(Fixture&, const std::string& path)> run;
+  };
+  const std::vector<Case> cases = {
+      {"Fechar -> Sim",
+       [](Fixture& f, const std::string& path) {
+         f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes);
+         f.form.Fechar1Click();
+         DataTable t;
+         LoadTableFile(path, t);
+         return t;
+       }},
+      {"Salvar Como",
+       [](Fixture& f, const std::string&) {
+         const std::string out = f.dir.File("copia.fdt");
+         f.prompter.ExpectSaveFile(File(out)).ExpectMessage("Tabela convertida e salva com sucesso!");
+         f.form.SalvarComo1Click();
+         DataTable t;
+         LoadTableFile(out, t);
+         return t;
+       }},
+      {"exit (nothing to ask) and a command reading the table",
+       [](Fixture& f, const std::string&) {
+         EXPECT_FALSE(f.form.HasUnsavedEdits());
+         EXPECT_TRUE(f.form.ConfirmDiscardEdits());
+         EXPECT_TRUE(f.form.PostPendingEdit());
+         return f.form.Table1;
+       }},
+      {"export",
+       [](Fixture& f, const std::string&) {
+         tolmex::data::exchange::GraphFormExchange window(f.form);
+         const std::string out = f.dir.File("dados.csv");
+         f.prompter.ExpectSaveFile(FileDialogResult{out, 3})
+             .ExpectMessage("Exportação para CSV concluída com sucesso!");
+         tolmex::data::exchange::ExchangeCommands(window, f.prompter, f.dir.Path()).Exportar();
+         return tolmex::data::exchange::ReadCsv(ReadBytes(out)).table;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const std::string path = f.Open(Sample());
+    // Enter through the last row: an empty row appears to type into, and nothing is typed.
+    f.form.GridCellChanged(2, 0);
+    for (int i = 0; i < 3; ++i) f.form.EnterPressed();
+    ASSERT_EQ(f.form.GridRowCount(), 4);
+    const DataTable out = c.run(f, path);
+    EXPECT_EQ(out.RecordCount(), 3);
+    EXPECT_EQ(out.GetString(2, 0), "C");
+    f.prompter.VerifyDone();
+  }
+}
+
+// A value typed but not yet posted is what a command reads once the pending edit is posted;
+// a refused pending value stops the command with the grid's message.
+TEST(GraphForm, PendingEditIsPostedBeforeACommandReadsTheTable) {
+  Fixture f;
+  f.Open(Sample());
+  ASSERT_TRUE(f.form.SetCell(1, 2, "8,5"));
+  EXPECT_TRUE(f.form.Table1.IsNull(1, 2));  // still pending
+  EXPECT_TRUE(f.form.PostPendingEdit());
+  EXPECT_EQ(f.form.Table1.GetFloat(1, 2), 8.5);
+  EXPECT_EQ(f.form.Table1.GetState(), DataTable::State::dsBrowse);
+  EXPECT_TRUE(f.form.HasUnsavedEdits());
+}
+
+// No silent change of what was typed or stored: "1e999" is refused like any invalid
+// number, and "&Salvar Como" keeps texts longer than 100 characters whole.
+TEST(GraphForm, NothingIsSilentlyCutOrTurnedIntoInfinity) {
+  Fixture f;
+  DataTable t = Sample();
+  const std::string longText = std::string(150, 'x') + "ção";
+  t.SetString(1, 0, longText);  // the column's size is 30 for typing, but an import widens it
+  t.WidenField(0, 200);
+  t.SetString(1, 0, longText);
+  f.Open(t);
+  for (const char* huge : {"1e999", "-1e400", "1,5e999"}) {
+    f.prompter.ExpectMessage(std::string("'") + huge + "' não é um valor numérico válido.",
+                             BoxKind::Error);
+    EXPECT_FALSE(f.form.SetCell(0, 1, huge)) << huge;
+    EXPECT_EQ(f.form.Table1.GetFloat(0, 1), 1.0);
+  }
+  const std::string out = f.dir.File("copia.fdt");
+  f.form.GridCellChanged(1, 0);  // a text row: every column that is not a number is text
+  f.prompter.ExpectSaveFile(File(out)).ExpectMessage("Tabela convertida e salva com sucesso!");
+  f.form.SalvarComo1Click();
+  DataTable c;
+  LoadTableFile(out, c);
+  EXPECT_EQ(c.GetString(1, 0), longText);
+  EXPECT_EQ(c.Field(0).size, 153);
+  EXPECT_EQ(c.Field(2).size, 100);
+}
+
+// Dates read from spreadsheets show as dates, are typed as dates, and stay dates through
+// "&Salvar Como" and become date texts through "Alterar tipo" -> Texto.
+TEST(GraphForm, DateColumnsStayDates) {
+  Fixture f;
+  DataTable t;
+  t.AddField({"Coleta", FieldType::ftDateTime});
+  t.AddField({"Peso", FieldType::ftFloat});
+  t.Open();
+  const double day = 45323.0;           // 01/02/2024
+  const double withTime = 45323.5625;   // 01/02/2024 13:30:00
+  t.SetFloat(t.AppendRow(), 0, day);
+  t.SetFloat(t.AppendRow(), 0, withTime);
+  t.SetFloat(0, 1, 2.5);
+  f.Open(t);
+  EXPECT_EQ(f.form.Columns[0].width, 7 * 19 + 12);  // room for a date and its time
+  EXPECT_EQ(f.form.DisplayText(0, 0), "01/02/2024");
+  EXPECT_EQ(f.form.DisplayText(1, 0), "01/02/2024 13:30:00");
+  EXPECT_EQ(f.form.EditText(1, 0), "01/02/2024 13:30:00");
+  f.form.FormatDate = [](double v) { return "dia " + std::to_string(static_cast<int>(v)); };
+  EXPECT_EQ(f.form.DisplayText(0, 0), "dia 45323");  // the window's locale format
+  f.form.FormatDate = nullptr;
+  // Typed as a date, read back the same.
+  ASSERT_TRUE(f.form.SetCell(0, 0, "02/03/2024 08:15"));
+  f.form.GridCellChanged(1, 0);
+  EXPECT_EQ(f.form.Table1.GetFloat(0, 0), 45353.0 + (8 * 60 + 15) / 1440.0);
+
+  const std::string out = f.dir.File("copia.fdt");
+  f.prompter.ExpectSaveFile(File(out)).ExpectMessage("Tabela convertida e salva com sucesso!");
+  f.form.SalvarComo1Click();
+  DataTable c;
+  LoadTableFile(out, c);
+  EXPECT_EQ(c.DataType(0), FieldType::ftDateTime);
+  EXPECT_EQ(c.GetFloat(1, 0), withTime);
+
+  f.form.GridCellChanged(0, 0);
+  f.prompter.ExpectYesNo("A coluna \"Coleta\" é de DATAS.\r\nDeseja converter para TEXTO?", Answer::Yes)
+      .ExpectMessage("Sucesso! Coluna \"Coleta\" agora é Texto");
+  f.form.AlterarTipoColunaClick();
+  EXPECT_EQ(f.form.Table1.DataType(0), FieldType::ftString);
+  EXPECT_EQ(f.form.Table1.GetString(0, 0), "02/03/2024 08:15:00");
+  EXPECT_EQ(f.form.Table1.GetString(1, 0), "01/02/2024 13:30:00");
+}
+
+// Saving to the file the table came from asks nothing; a file that is not the table's own
+// is asked about, and declining says that nothing was saved.
+TEST(GraphForm, SavingToItsOwnFileAsksNothing) {
+  Fixture f;
+  const std::string path = f.Open(Sample());
+  f.form.Table1.SetFloat(0, 1, 42);
+  EXPECT_TRUE(f.form.SaveTable());
+  f.form.Table1.SetFloat(0, 1, 43);
+  EXPECT_TRUE(f.form.SaveTable());  // saved once: still its own file
+  DataTable onDisk;
+  LoadTableFile(path, onDisk);
+  EXPECT_EQ(onDisk.GetFloat(0, 1), 43.0);
+
+  const std::string other = WriteBytes(f.dir.File("outra.fdt"), "outra tabela");
+  f.form.SetFileName(other);
+  f.prompter.ExpectYesNo(Overwrite(other), Answer::No).ExpectMessage(kNothingSaved);
+  EXPECT_FALSE(f.form.SaveTable());
+  EXPECT_EQ(ReadBytes(other), "outra tabela");
+  f.prompter.ExpectYesNo(Overwrite(other), Answer::Yes);
+  EXPECT_TRUE(f.form.SaveTable());
+  EXPECT_TRUE(f.form.SaveTable());  // now its own
+}
+
+// "&Abrir" -> Cancelar leaves a closed table and a status bar without its old record.
+TEST(GraphForm, CancelledOpenClearsTheStatusBar) {
+  Fixture f;
+  f.Open(Sample());
+  f.form.GridCellChanged(2, 1);
+  f.prompter.ExpectOpenFile(std::nullopt);
+  f.form.Abrir1Click();
+  EXPECT_FALSE(f.form.Table1.Active());
+  EXPECT_FALSE(f.form.GridEditable);
+  EXPECT_EQ(f.form.StatusPanel[0], "Registro: 0 de 0");
+  EXPECT_EQ(f.form.StatusPanel[1], "Campo: ");
+  EXPECT_EQ(f.form.StatusPanel[2], "Valor: ");
 }
 
 TEST(GraphForm, CloseTableKeepsFileNameAndAsksNothing) {

@@ -243,7 +243,7 @@ TEST_F(ExchangeCommandsTest, FailedOrEmptyImportsLeaveTheOpenTableAndSaveNothing
   WriteFileAtomic(Path("latin1.csv"), "a;b\r\n1;caf\xE9\r\n");
   WriteFileAtomic(Path("vazio.csv"), "");
   WriteFileAtomic(Path("texto.ods"), "a;b\r\n1;2\r\n");
-  WriteFileAtomic(Path("bom.csv"), "a;b\r\n1;2\r\n");
+  WriteFileAtomic(Path("bom.txt"), "a;b\r\n1;2\r\n");
   struct Case {
     std::string file;
     int filter;
@@ -254,7 +254,7 @@ TEST_F(ExchangeCommandsTest, FailedOrEmptyImportsLeaveTheOpenTableAndSaveNothing
        "Salve-o com a codificação UTF-8."},
       {"vazio.csv", 3, "Nenhum dado foi importado."},
       {"texto.ods", 2, "Erro ao importar: o arquivo não é um pacote ZIP válido."},
-      {"bom.csv", 4, "Nenhum dado foi importado."},
+      {"bom.txt", 4, "Nenhum dado foi importado."},
       {"falta.csv", 3, "Erro ao importar: não foi possível ler o arquivo \"" + Path("falta.csv") + "\"."},
   };
   for (const auto& c : cases) {
@@ -313,6 +313,73 @@ TEST_F(ExchangeCommandsTest, OdsImportLeavesTheGridModeAsItWas) {
   EXPECT_FALSE(w.editable);
   EXPECT_EQ(w.replaced, 1);
   ExpectSameCells(w.table, t);
+}
+
+// The reader follows the file's extension when it names a format read here, whatever the
+// filter; otherwise the filter. Old Excel formats are refused with a way out.
+TEST_F(ExchangeCommandsTest, ImportReaderFollowsTheExtension) {
+  const DataTable t = Sample();
+  WriteFileAtomic(Path("a.csv"), "trat;peso\r\nA;3,5\r\n");
+  WriteFileAtomic(Path("b.ods"), WriteOds(t));
+  WriteXlsx(t, Path("c.XLSX"));
+  WriteFileAtomic(Path("d.txt"), "trat;peso\r\nA;3,5\r\n");
+  WriteFileAtomic(Path("e.xls"), "velho");
+  WriteFileAtomic(Path("f.xlsb"), "binario");
+  struct Case {
+    std::string file;
+    int filter;
+    std::string message;  // after the dialog
+    int rows;             // -1: nothing imported
+  } cases[] = {
+      {"a.csv", 1, "Importado com sucesso usando separador [\";\"]", 1},
+      {"a.csv", 4, "Importado com sucesso usando separador [\";\"]", 1},
+      {"b.ods", 3, "ODS Importado!", t.RecordCount()},
+      {"c.XLSX", 2, "Importação de Excel concluída: " + std::to_string(t.RecordCount()) + " registros.",
+       t.RecordCount()},
+      {"d.txt", 3, "Importado com sucesso usando separador [\";\"]", 1},
+      {"e.xls", 1, kOldExcelFormat, -1},
+      {"f.xlsb", 4, kOldExcelFormat, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " under filter " + std::to_string(c.filter));
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".fdt") fs::remove(e.path());
+    ScriptedPrompter p;
+    p.ExpectOpenFile(FileDialogResult{Path(c.file), c.filter});
+    FakeWindow w(p);
+    p.ExpectMessage(c.message);
+    ExchangeCommands(w, p, dir_.string()).Importar();
+    p.VerifyDone();
+    EXPECT_EQ(w.replaced, c.rows < 0 ? 0 : 1);
+    if (c.rows >= 0) EXPECT_EQ(w.table.RecordCount(), c.rows);
+  }
+  EXPECT_EQ(ImportReaderFor(Path("c.XLSX"), 2), 1);
+  EXPECT_EQ(ImportReaderFor(Path("x.Csv"), 1), 3);
+  EXPECT_EQ(ImportReaderFor(Path("x.dat"), 2), 2);
+  EXPECT_EQ(ImportReaderFor(Path("x.dat"), 4), 0);
+}
+
+// Both dialogs start in the folder given (the last one used, else the home folder) and
+// report the folder of the file chosen.
+TEST_F(ExchangeCommandsTest, DialogsStartInTheGivenFolderAndReportTheOneUsed) {
+  struct Window : FakeWindow {
+    using FakeWindow::FakeWindow;
+    std::vector<std::string> folders;
+    void FolderUsed(const std::string& f) override { folders.push_back(f); }
+  };
+  fs::create_directories(dir_ / "sub");
+  WriteFileAtomic(Path("sub/x.csv"), "a\r\n1\r\n");
+  ScriptedPrompter p;
+  const std::string start = (dir_ / "inicio").string();
+  p.ExpectOpenFile(FileDialogResult{Path("sub/x.csv"), 3},
+                   [&](const FileDialogRequest& r) { EXPECT_EQ(r.initialDir, start); });
+  p.ExpectMessage("Importado com sucesso usando separador [\";\"]");
+  Window w(p);
+  ExchangeCommands(w, p, start).Importar();
+  p.ExpectSaveFile(std::nullopt, [&](const FileDialogRequest& r) { EXPECT_EQ(r.initialDir, start); });
+  ExchangeCommands(w, p, start).Exportar();
+  p.VerifyDone();
+  EXPECT_EQ(w.folders, (std::vector<std::string>{(dir_ / "sub").string()}));
 }
 
 // ---- the data-table window's logic ----

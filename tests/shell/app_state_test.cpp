@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <stdexcept>
 
 #include "scripted_prompter.h"
@@ -66,6 +68,71 @@ TEST(AppState, CloseGuardsCanKeepTheProgramRunning) {
   EXPECT_EQ(asked, 2);
 }
 
+// Leaving the program with a report whose text was never saved asks once; saved, empty or
+// untouched reports ask nothing.
+TEST(AppState, UnsavedReportsAreAskedAboutOnceBeforeLeaving) {
+  struct Case {
+    const char* name;
+    std::function<void(AppState&)> setUp;
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](AppState&) {}, false},
+      {"empty run report", [](AppState& a) { a.NewRunReport(); }, false},
+      {"run report with text", [](AppState& a) { a.NewRunReport().AppendText("F = 3,2\r\n"); },
+       true},
+      {"saved run report",
+       [](AppState& a) {
+         Report& r = a.NewRunReport();
+         r.AppendText("F = 3,2\r\n");
+         r.Alterado = false;
+       },
+       false},
+      {"edited main report", [](AppState& a) { a.FormNotaRich.SetText("anotação"); }, true},
+      {"two unsaved reports",
+       [](AppState& a) {
+         a.NewRunReport().AppendText("um\r\n");
+         a.NewRunReport().AppendText("dois\r\n");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+      ScriptedPrompter prompter;
+      ScriptedWindowHost host;
+      AppState app(prompter, host);
+      c.setUp(app);
+      EXPECT_EQ(app.HasUnsavedReports(), c.asks);
+      if (c.asks) prompter.ExpectYesNo(kUnsavedReportsQuestion, answer);
+      EXPECT_EQ(app.CanCloseMainWindow(), !c.asks || answer == Answer::Yes);
+      prompter.VerifyDone();
+    }
+  }
+}
+
+// Every menu command runs after the steps registered to run before commands; a step that
+// refuses cancels the command, and a failing command is reported like any other.
+TEST(AppState, MenuCommandsRunAfterTheBeforeCommandSteps) {
+  ScriptedPrompter prompter;
+  ScriptedWindowHost host;
+  AppState app(prompter, host);
+  std::vector<std::string> log;
+  bool allow = true;
+  app.AddBeforeCommand([&] {
+    log.push_back("post");
+    return allow;
+  });
+  EXPECT_TRUE(app.RunMenuCommand([&] { log.push_back("command"); }));
+  allow = false;
+  EXPECT_FALSE(app.RunMenuCommand([&] { log.push_back("command"); }));
+  EXPECT_EQ(log, (std::vector<std::string>{"post", "command", "post"}));
+  allow = true;
+  prompter.ExpectMessage("falhou", BoxKind::Error);
+  EXPECT_FALSE(app.RunMenuCommand([] { throw std::runtime_error("falhou"); }));
+  prompter.VerifyDone();
+}
+
 TEST(RunCommand, AnEscapingErrorIsShownWithItsText) {
   ScriptedPrompter prompter;
   prompter.ExpectMessage("Arquivo não encontrado: dados.fdt", BoxKind::Error);
@@ -94,6 +161,32 @@ TEST(UserGuide, FoundBesideTheExecutableThenInTheSourceFolder) {
   std::ofstream(exe.path() / "docs" / "guia" / "index.html") << "<html></html>";
   const std::string beside = FindUserGuide(exe.path().string(), src.path().string());
   EXPECT_NE(beside.find(exe.path().string()), std::string::npos);
+}
+
+// Each page of the guide is found where the program runs from: beside the executable, in
+// an installed tree (bin/ and share/tolmex/docs/guia), or in the source folder of a build.
+TEST(UserGuide, PagesFoundInEachLayout) {
+  struct Case {
+    const char* layout;
+    const char* exeSub;    // the executable's folder under the root
+    const char* guideSub;  // where docs/guia lies under the root
+    bool viaSource;        // the guide is the source folder's
+  };
+  for (const Case c : {Case{"beside", "app", "app", false}, Case{"installed", "bin", "share/tolmex", false},
+                       Case{"build tree", "build", "src", true}}) {
+    SCOPED_TRACE(c.layout);
+    testing::TempDir root;
+    const auto exe = root.path() / c.exeSub;
+    const auto guide = root.path() / c.guideSub / "docs" / "guia";
+    std::filesystem::create_directories(exe);
+    std::filesystem::create_directories(guide);
+    std::ofstream(guide / "modelo.html") << "<html></html>";
+    const std::string source = c.viaSource ? (root.path() / c.guideSub).string() : "";
+    const std::string found = FindUserGuide(exe.string(), source, "modelo.html");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(std::filesystem::path(found), std::filesystem::weakly_canonical(guide / "modelo.html"));
+    EXPECT_EQ(FindUserGuide(exe.string(), source, "nenhuma.html"), "");
+  }
 }
 
 }  // namespace

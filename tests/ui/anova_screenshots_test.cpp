@@ -12,7 +12,9 @@
 
 #include "anova/anova_run.h"
 #include "anova/procedures.h"
+#include "anova/levels/contrast_form.h"
 #include "anova/ui/anova_windows.h"
+#include "anova/ui/contrast_dialog.h"
 #include "data/data_table.h"
 #include "data/table_file.h"
 #include "scripted_prompter.h"
@@ -50,6 +52,13 @@ void Save(QWidget& w, const char* name) {
   EXPECT_TRUE(p.save(OutDir() + "/" + name)) << name;
 }
 
+// The window is wide enough for its whole title (a title bar adds about 120 pixels of
+// buttons and margins).
+void ExpectTitleFits(QWidget& w) {
+  EXPECT_GE(w.width(), w.fontMetrics().horizontalAdvance(w.windowTitle()) + 120)
+      << w.windowTitle().toStdString();
+}
+
 TEST(AnovaScreenshots, ModelOptionsAndReport) {
   AnovaState st;
   FileSource source;
@@ -73,12 +82,77 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   TForm_Opcao_FV option(st, prompter, host, vc);
   TForm_Opcoes_ANAVA options(st, prompter, host, option);
   options.Show();
+  // Two choices made: the summary lists them.
+  st.Op_FV[4][0] = 2;
+  st.Op_FV[4][1] = kTukey;
+  st.Op_Alpha[4][1] = 0.05;
+  st.Op_FV[4][2] = kScottKnott;
+  st.Op_Alpha[4][2] = 0.05;
   ui::OptionsDialog optionsWindow(options, nullptr);
   optionsWindow.show();
   Save(optionsWindow, "anava_opcoes.png");
+  ExpectTitleFits(optionsWindow);
 
+  // The per-source window keeps one size for a main effect and for an interaction.
+  option.Show(4, 3);
+  ui::OptionDialog optionWindow(option, nullptr);
+  optionWindow.show();
+  const QSize mainEffect = optionWindow.size();
+  Save(optionWindow, "anava_opcao_fv.png");
+  ExpectTitleFits(optionWindow);
+  optionWindow.hide();
+  prompter.ExpectYesNo("Voce vai usar variância complexa?", shell::Answer::No);
+  option.Show(5, 1);
+  optionWindow.show();
+  Save(optionWindow, "anava_opcao_fv_interacao.png");
+  EXPECT_EQ(optionWindow.size(), mainEffect);
+  EXPECT_LT(optionWindow.height(), 560);
+  ExpectTitleFits(optionWindow);
+  ui::VarCompDialog vcWindow(vc, nullptr);
+  vc.Show(5, 1);
+  vcWindow.show();
+  Save(vcWindow, "anava_variancia_complexa.png");
+  ExpectTitleFits(vcWindow);
+  TForm_Reg_OP_Fv reg(prompter);
+  reg.Show();
+  ui::RegModelDialog regWindow(reg, nullptr);
+  regWindow.show();
+  Save(regWindow, "anava_modelos_regressao.png");
+  ExpectTitleFits(regWindow);
+  TForm_Variaveis responses(st, source.t, prompter);
+  responses.Show();
+  ui::ResponsesDialog responsesWindow(responses, nullptr);
+  responsesWindow.show();
+  Save(responsesWindow, "anava_variaveis.png");
+  ExpectTitleFits(responsesWindow);
+
+  // The transformation windows and the contrast window.
   st.responses = {"Prod"};
   st.nva = 1;
+  TForm_Opcao_Transf transfOption(st);
+  TForm_Transf transf(st, prompter, host, transfOption);
+  transf.Show();
+  ui::TransfDialog transfWindow(transf, nullptr);
+  transfWindow.show();
+  Save(transfWindow, "anava_transformacoes.png");
+  ExpectTitleFits(transfWindow);
+  transfOption.Show(1);
+  ui::TransfOptionDialog transfOptionWindow(transfOption, nullptr);
+  transfOptionWindow.show();
+  Save(transfOptionWindow, "anava_opcao_transformacao.png");
+  ExpectTitleFits(transfOptionWindow);
+  levels::TCont cont(prompter);
+  cont.Lb1 = "Cultivar";
+  cont.Lb2 = "Variável Prod";
+  cont.LB_Niveis = {"BRS 1", "BRS 2", "BRS 3", "IAC 4"};
+  cont.Numniv = 4;
+  cont.Activate();
+  ui::ContrastDialog contWindow(cont, nullptr);
+  contWindow.show();
+  Save(contWindow, "anava_contrastes.png");
+  ExpectTitleFits(contWindow);
+  contWindow.hide();
+
   ASSERT_TRUE(CopyToScratch(st, source.t, prompter));
   shell::Report report;
   AnovaContext ctx{st, source.t, report, prompter};

@@ -110,8 +110,7 @@ TEST(DataGraphWindow, CreateTypeInGridSaveReopen) {
   }
   EXPECT_EQ(f.Cell(0, 1), "1.50");
 
-  f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes)
-      .ExpectYesNo("O arquivo \"" + path + "\" já existe. Deseja sobrescrever?", Answer::Yes);
+  f.prompter.ExpectYesNoCancel(kCloseQuestion, Answer::Yes);  // its own file: no question
   f.Trigger("&Arquivo", "&Fechar");
   EXPECT_FALSE(f.form.Table1.Active());
   EXPECT_EQ(m->rowCount(), 0);
@@ -221,8 +220,7 @@ TEST(DataGraphWindow, MenusAndRowSelectionMode) {
   QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier,
                     f.window->grid()->visualRect(f.At(2, 0)).center());
   f.prompter.ExpectYesNo("Excluir 2 registro(s) selecionado(s)?", Answer::Yes)
-      .ExpectYesNo("O arquivo \"" + path + "\" já existe. Deseja sobrescrever?", Answer::No)
-      .ExpectMessage("Modo de edição normal restaurado.");
+      .ExpectMessage("Modo de edição normal restaurado.");  // saved to its own file
   f.Trigger("&Registros", "D&esativar");
   ASSERT_EQ(f.window->model()->rowCount(), 1);
   EXPECT_EQ(f.Cell(0, 0), "T2");

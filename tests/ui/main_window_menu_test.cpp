@@ -4,7 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QUrl>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,20 +146,67 @@ TEST(MainWindow, AboutBoxShowsNameVersionAndArchitecture) {
   EXPECT_EQ(title->text(), QStringLiteral("Tolmex 6.5.0.0 (64-bit)"));
 }
 
-TEST(MainWindow, CloseAsksTheGuardsButNotTheReports) {
+TEST(MainWindow, CloseAsksTheGuardsThenOnceAboutUnsavedReports) {
   Fixture f;
   f.window.show();
   Report& run = f.app.NewRunReport();
   run.AppendText("não salvo\r\n");
   f.app.ShowReport(run);
+  Report& other = f.app.NewRunReport();
+  other.AppendText("também não salvo\r\n");
   bool allow = false;
   f.app.AddCloseGuard([&] { return allow; });
-  EXPECT_FALSE(f.window.close());
+  EXPECT_FALSE(f.window.close());  // the guard refused: no question about reports yet
   EXPECT_TRUE(f.window.isVisible());
   allow = true;
-  EXPECT_TRUE(f.window.close());  // no question about the unsaved run report
+  f.prompter.ExpectYesNo(kUnsavedReportsQuestion, Answer::No);
+  EXPECT_FALSE(f.window.close());
+  EXPECT_TRUE(f.window.isVisible());
+  f.prompter.ExpectYesNo(kUnsavedReportsQuestion, Answer::Yes);  // asked once for both
+  EXPECT_TRUE(f.window.close());
   f.prompter.VerifyDone();
+}
+
+// Receives the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+// A guide page opens with the desktop's handler; a missing page is said, never silent.
+TEST(UserGuide, PagesOpenOrTheirAbsenceIsSaid) {
+  ScriptedPrompter prompter;
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+  const QString opened = OpenUserGuide(prompter, "modelo.html");
+  ASSERT_FALSE(opened.isEmpty());
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_TRUE(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("docs/guia/modelo.html")));
+  prompter.ExpectMessage(kGuideMissing);
+  EXPECT_TRUE(OpenUserGuide(prompter, "nao-existe.html").isEmpty());
+  EXPECT_EQ(catcher.urls.size(), 1);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  prompter.VerifyDone();
+}
+
+// Qt's standard buttons and dialogs speak Portuguese once the translations are loaded
+// (Debian's qt6-translations-l10n, installed by scripts/setup.sh).
+TEST(QtTranslations, StandardButtonsInPortuguese) {
+  ASSERT_TRUE(InstallQtPortuguese()) << "qt6-translations-l10n is not installed";
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                       QDialogButtonBox::No | QDialogButtonBox::Open | QDialogButtonBox::Save);
+  auto text = [&](QDialogButtonBox::StandardButton b) { return box.button(b)->text().remove('&'); };
+  EXPECT_EQ(text(QDialogButtonBox::Cancel), QStringLiteral("Cancelar"));
+  EXPECT_EQ(text(QDialogButtonBox::Yes), QStringLiteral("Sim"));
+  EXPECT_EQ(text(QDialogButtonBox::No), QString::fromUtf8("Não"));
+  EXPECT_EQ(text(QDialogButtonBox::Open), QStringLiteral("Abrir"));
+  EXPECT_EQ(text(QDialogButtonBox::Save), QStringLiteral("Salvar"));
 }
 
 }  // namespace
 }  // namespace tolmex::shell::ui
+
+#include "main_window_menu_test.moc"

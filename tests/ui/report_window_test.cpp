@@ -166,6 +166,32 @@ TEST(ReportWindow, AppendedTextReachesTheEditorWhenTheEventLoopRuns) {
   w.close();
 }
 
+// Text appended to a visible report keeps what the person typed undoable: the append is one
+// undo step, the typing the steps before it.
+TEST(ReportWindow, AppendingKeepsThePersonsUndoHistory) {
+  ScriptedPrompter prompter;
+  Report report;  // outlives the host's window, which reads the report when it goes
+  QtWindowHost host(prompter);
+  report.AppendText("F = 3,2\r\n");
+  host.ShowReport(report);
+  NotaRichWindow& w = host.ReportWindow(report);
+  QApplication::processEvents();
+  w.editor()->moveCursor(QTextCursor::End);
+  Type(w.editor(), QStringLiteral("nota"));
+  ASSERT_EQ(EditorText(w), QStringLiteral("F = 3,2\nnota"));
+  report.AppendText("\r\nCV = 12%");
+  QApplication::processEvents();
+  ASSERT_EQ(EditorText(w), QStringLiteral("F = 3,2\nnota\r\nCV = 12%").replace("\r\n", "\n"));
+  ASSERT_TRUE(w.editor()->document()->isUndoAvailable());
+  w.editor()->undo();  // the append
+  EXPECT_EQ(EditorText(w), QStringLiteral("F = 3,2\nnota"));
+  ASSERT_TRUE(w.editor()->document()->isUndoAvailable());
+  w.editor()->undo();  // the typing
+  EXPECT_EQ(EditorText(w), QStringLiteral("F = 3,2\n"));
+  report.Alterado = false;
+  w.close();
+}
+
 TEST(ReportWindow, LongReportOpensScrollsSavesAndReopens) {
   TempFolder dir;
   const std::string path = dir.File("longo.rtf");

@@ -17,6 +17,8 @@
 
 #include "anova/ui/anova_windows.h"
 
+#include <algorithm>
+
 namespace tolmex::anova::ui {
 
 namespace {
@@ -47,6 +49,10 @@ void AnovaDialog::AfterHandler() {
 
 void AnovaDialog::showEvent(QShowEvent* e) {
   Refresh();
+  // Wide enough for the whole title: a title bar adds its buttons and margins.
+  const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + 180;
+  if (width() < titleWidth) resize(titleWidth, height());
+  setMinimumWidth(std::max(minimumWidth(), titleWidth));
   QDialog::showEvent(e);
 }
 
@@ -161,7 +167,13 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
   v->addWidget(new QLabel(QStringLiteral(
       "Dê um clique na FV para escolher os testes a serem realizados (máximo de 7 por FV):")));
   list_ = new QListWidget;
-  v->addWidget(list_);
+  v->addWidget(list_, 2);
+  v->addWidget(new QLabel(QStringLiteral("Escolhidos até agora:")));
+  summary_ = new QListWidget;
+  summary_->setObjectName(QStringLiteral("ResumoOpcoes"));
+  summary_->setSelectionMode(QAbstractItemView::NoSelection);
+  summary_->setFocusPolicy(Qt::NoFocus);
+  v->addWidget(summary_, 1);
   auto* pub = new QHBoxLayout;
   publicacao_ = new QCheckBox(QStringLiteral("Tabela para publicação"));
   publicacao_->setToolTip(QStringLiteral(
@@ -197,7 +209,7 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
     });
   });
   connect(help, &QPushButton::clicked, this, [this] { Do([&] { f_.Ajuda(); }); });
-  resize(520, 360);
+  resize(560, 440);
 }
 
 void OptionsDialog::Refresh() {
@@ -205,6 +217,9 @@ void OptionsDialog::Refresh() {
   publicacao_->setChecked(f_.Publicacao);
   casas_->setValue(f_.CasasDecimais);
   casas_->setEnabled(f_.Publicacao);
+  std::vector<std::string> summary = f_.Summary();
+  if (summary.empty()) summary.push_back("(nenhum procedimento escolhido)");
+  Fill(summary_, summary);
 }
 
 // ------------------------------------------------------------------ option window
@@ -218,7 +233,9 @@ OptionDialog::OptionDialog(TForm_Opcao_FV& form, QWidget* parent) : AnovaDialog(
   auto* bv = new QVBoxLayout(box);
   group_ = new QButtonGroup(this);
   for (int i = 0; i < 9; ++i) {
-    auto* r = new QRadioButton(QString::fromUtf8(kOptionCaptions[static_cast<std::size_t>(i)]));
+    // "&" would be read as a mnemonic ("Scott & Knott"): double it to show it.
+    auto* r = new QRadioButton(
+        QString::fromUtf8(kOptionCaptions[static_cast<std::size_t>(i)]).replace('&', QStringLiteral("&&")));
     group_->addButton(r, i);
     bv->addWidget(r);
   }
@@ -229,6 +246,7 @@ OptionDialog::OptionDialog(TForm_Opcao_FV& form, QWidget* parent) : AnovaDialog(
   factorLabel_ = new QLabel(QStringLiteral("Escolha a variável a ser desdobrada: "));
   v->addWidget(factorLabel_);
   factors_ = new QListWidget;
+  factors_->setFixedHeight(factors_->fontMetrics().height() * 5 + 12);
   v->addWidget(factors_);
   auto* ok = new QPushButton(QStringLiteral("Ok"));
   v->addWidget(ok);
@@ -244,8 +262,10 @@ void OptionDialog::Refresh() {
   label_->setText(Q(f_.Label()));
   if (auto* b = group_->button(f_.Opcao)) b->setChecked(true);
   alpha_->setText(Q(f_.Ed_alpha));
-  factorLabel_->setVisible(f_.ShowsFactors());
-  factors_->setVisible(f_.ShowsFactors());
+  // The factor list stays in place (disabled for a main effect), so the window keeps one
+  // size for every source.
+  factorLabel_->setEnabled(f_.ShowsFactors());
+  factors_->setEnabled(f_.ShowsFactors());
   Fill(factors_, f_.Factors());
   factors_->setCurrentRow(f_.FatorSelecionado);
 }

@@ -1,8 +1,5 @@
 #include "anova/ui/anova_install.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include "anova/levels/contrast_form.h"
 #include "anova/ui/anova_windows.h"
 #include "anova/ui/contrast_dialog.h"
@@ -23,9 +20,6 @@ void Reg(shell::ui::QtWindowHost& host) {
   });
 }
 
-void OpenHelp(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-}
 }  // namespace
 
 class AnovaProgram {
@@ -57,8 +51,10 @@ std::shared_ptr<AnovaProgram> InstallAnova(shell::ui::TTolmex1& mainWindow, shel
                                            shell::ui::QtWindowHost& host, data::TGraphForm& graph) {
   RegisterAnovaWindows(host);
   auto program = std::make_shared<AnovaProgram>(app, host, graph);
-  program->windows.modelo.SetHelpOpener(OpenHelp);
-  program->windows.opcoes.SetHelpOpener(OpenHelp);
+  // "Ajuda" opens the guide's page of the dialog.
+  auto openHelp = [&app](const std::string& page) { shell::ui::OpenUserGuide(app.prompter(), page); };
+  program->windows.modelo.SetHelpOpener(openHelp);
+  program->windows.opcoes.SetHelpOpener(openHelp);
   AnovaProgram* p = program.get();
   mainWindow.SetCommand(shell::ui::MenuCommand::Anava, [p, &app, &host] {
     anova::AnovaChainPorts ports{app.prompter(), host, p->source, app.FormNotaRich,

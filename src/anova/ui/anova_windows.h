@@ -45,6 +45,7 @@ class OptionsDialog : public AnovaDialog {
   QListWidget* list_;
   QCheckBox* publicacao_;
   QSpinBox* casas_;
+  QListWidget* summary_;  // what was chosen so far
 };
 
 class OptionDialog : public AnovaDialog {

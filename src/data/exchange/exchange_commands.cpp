@@ -1,5 +1,6 @@
 #include "data/exchange/exchange_commands.h"
 
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -40,6 +41,22 @@ std::string WithExtension(const std::string& path, const char* ext) {
 }
 }  // namespace
 
+int ImportReaderFor(const std::string& path, int filterIndex) {
+  std::string ext = fs::u8path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".xlsx") return 1;
+  if (ext == ".ods") return 2;
+  if (ext == ".csv") return 3;
+  return filterIndex >= 1 && filterIndex <= 3 ? filterIndex : 0;
+}
+
+namespace {
+std::string FolderOf(const std::string& path) {
+  const std::u8string s = fs::u8path(path).parent_path().u8string();
+  return std::string(s.begin(), s.end());
+}
+}  // namespace
+
 void ExchangeCommands::Exportar() {
   DataTable& table = window_.Table1();
   if (!table.Active()) {
@@ -55,6 +72,7 @@ void ExchangeCommands::Exportar() {
   req.overwritePrompt = true;
   auto chosen = prompter_.SaveFile(req);
   if (!chosen) return;
+  window_.FolderUsed(FolderOf(chosen->path));
   try {
     // A pending edit of the current row is part of the table being written.
     table.Post();
@@ -97,10 +115,18 @@ void ExchangeCommands::Importar() {
   req.mustExist = true;
   auto chosen = prompter_.OpenFile(req);
   if (!chosen) return;
+  window_.FolderUsed(FolderOf(chosen->path));
+  std::string ext = fs::u8path(chosen->path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".xls" || ext == ".xlsb") {
+    prompter_.Warning(kOldExcelFormat);
+    return;
+  }
+  const int reader = ImportReaderFor(chosen->path, chosen->filterIndex);
   ImportResult result;
   try {
     Busy busy(window_);
-    switch (chosen->filterIndex) {
+    switch (reader) {
       case 1: result = ReadXlsx(ReadFileBytes(chosen->path)); break;
       case 2: result = ReadOds(ReadFileBytes(chosen->path)); break;
       case 3: result = ReadCsv(ReadFileBytes(chosen->path)); break;
@@ -120,7 +146,7 @@ void ExchangeCommands::Importar() {
   }
   if (!window_.ConfirmDiscardEdits()) return;
   // The ODS reader leaves the grid's editing mode as it was.
-  window_.ReplaceTable(std::move(result.table), chosen->filterIndex != 2);
+  window_.ReplaceTable(std::move(result.table), reader != 2);
   prompter_.Information(result.message);
   // Texts of numeric columns that were not numbers: said, not lost in silence.
   if (const std::string note = EmptiedCellsNote(result); !note.empty()) prompter_.Information(note);

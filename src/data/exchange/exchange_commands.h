@@ -1,7 +1,8 @@
 #pragma once
 // The "&Exportar" and "&Importar" commands of the data-table window: the file dialogs, the
-// format chosen by the dialog's filter (not by the file's extension), the messages, and the
-// saving of an imported table as a table file beside its source.
+// format (on import, the file's extension when it names a format read here, else the
+// dialog's filter; on export, the filter), the messages, and the saving of an imported table
+// as a table file beside its source.
 #include <string>
 
 #include "data/data_table.h"
@@ -26,20 +27,22 @@ class ExchangeWindow {
   virtual void SaveTable() = 0;
   // A wait cursor while a file is read or written (large sheets take seconds).
   virtual void SetBusy(bool busy) {}
+  // A file was chosen in `folder`: the next dialogs start there.
+  virtual void FolderUsed(const std::string& folder) {}
 };
 
 inline constexpr char kExportFilter[] =
     "Arquivo Excel (*.xlsx)|*.xlsx|Arquivo ODS (LibreOffice) (*.ods)|*.ods|"
     "Arquivo CSV (*.csv)|*.csv|Todos os arquivos (*.*)|*.*";
 inline constexpr char kImportFilter[] =
-    "Arquivo Excel (*.xlsx;*.xls;*.xlsb)|*.xlsx;*.xls;*.xlsb|Arquivo ODS (LibreOffice) (*.ods)|"
+    "Arquivo Excel (*.xlsx)|*.xlsx|Arquivo ODS (LibreOffice) (*.ods)|"
     "*.ods|Arquivo CSV (*.csv)|*.csv|Todos os arquivos (*.*)|*.*";
 
 class ExchangeCommands {
  public:
-  // `programDir`: the folder both dialogs start in.
-  ExchangeCommands(ExchangeWindow& window, shell::Prompter& prompter, std::string programDir)
-      : window_(window), prompter_(prompter), programDir_(std::move(programDir)) {}
+  // `startDir`: the folder both dialogs start in.
+  ExchangeCommands(ExchangeWindow& window, shell::Prompter& prompter, std::string startDir)
+      : window_(window), prompter_(prompter), programDir_(std::move(startDir)) {}
 
   // "&Exportar": writes Table1 as .xlsx, .ods or .csv; the table is not changed.
   void Exportar();
@@ -52,6 +55,12 @@ class ExchangeCommands {
   shell::Prompter& prompter_;
   std::string programDir_;
 };
+
+inline constexpr char kOldExcelFormat[] = "Formato antigo do Excel: salve a planilha como .xlsx";
+
+// The reader of an import: 1 Excel, 2 ODS, 3 CSV (the filter's numbering), 0 none. The
+// extension decides when it names a format read here (any case), else the filter.
+int ImportReaderFor(const std::string& path, int filterIndex);
 
 // The file name with its extension replaced by ".fdt".
 std::string TableFileNameFor(const std::string& path);

@@ -11,9 +11,10 @@ class GraphFormExchange : public ExchangeWindow {
   DataTable& Table1() override { return form_.Table1; }
   bool ConfirmDiscardEdits() override { return form_.ConfirmDiscardEdits(); }
   void ReplaceTable(DataTable&& table, bool cellEditing) override;
-  void SetCurrentFileName(const std::string& path) override { form_.FCurrentFileName = path; }
+  void SetCurrentFileName(const std::string& path) override { form_.SetFileName(path); }
   void SaveTable() override { form_.SaveTable(); }
   void SetBusy(bool busy) override { form_.Host().SetBusy(busy); }
+  void FolderUsed(const std::string& folder) override { form_.FLastOpenDir = folder; }
 
  private:
   TGraphForm& form_;

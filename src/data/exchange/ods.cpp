@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "data/exchange/zip_archive.h"
+#include "data/table_convert.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data::exchange {
@@ -178,13 +180,28 @@ std::string BuildOdsContent(const DataTable& table) {
   for (int c = 0; c < cols; ++c) AppendStringCell(out, table.FieldName(c));
   out += "</table:table-row>";
   const int rows = table.Active() ? table.RecordCount() : 0;
+  // A date column carries the time of day when some cell has one.
+  std::vector<bool> withTime(static_cast<std::size_t>(cols), false);
+  for (int c = 0; c < cols; ++c) withTime[c] = DateColumnHasTime(table, c);
   for (int r = 0; r < rows; ++r) {
     out += "<table:table-row>";
     for (int c = 0; c < cols; ++c) {
-      // A date's text is the date, as the grid shows it.
-      const std::string t = table.DataType(c) == FieldType::ftDateTime && !table.IsNull(r, c)
-                                ? FormatDateSerial(table.GetFloat(r, c), false)
-                                : table.AsString(r, c);
+      // A date goes as a date cell (with its time of day), its text the date as the grid
+      // shows it.
+      if (table.DataType(c) == FieldType::ftDateTime && !table.IsNull(r, c)) {
+        if (auto p = SplitDateSerial(table.GetFloat(r, c))) {
+          char iso[40];
+          std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", p->year, p->month,
+                        p->day, p->hour, p->minute, p->second);
+          out += "<table:table-cell office:value-type=\"date\" office:date-value=\"";
+          out += iso;
+          out += "\"><text:p>";
+          out += FormatDateSerial(table.GetFloat(r, c), withTime[c]);
+          out += "</text:p></table:table-cell>";
+          continue;
+        }
+      }
+      const std::string t = table.AsString(r, c);
       const std::string v = ReplaceAll(t, ',', '.');
       if (ParseDotNumber(v)) {
         out += "<table:table-cell office:value-type=\"float\" office:value=\"";

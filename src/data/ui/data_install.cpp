@@ -1,6 +1,7 @@
 #include "data/ui/data_install.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include "data/graph_form.h"
 #include "data/ui/graph_window.h"
@@ -22,6 +23,7 @@ void InstallDataWindows(shell::ui::TTolmex1& mainWindow, shell::AppState& app,
   host.Register("TForm_nomes", [](shell::Form& f, QWidget* parent) -> QDialog* {
     return new TForm_nomesDialog(static_cast<TForm_nomes&>(f), parent);
   });
+  graphForm.HomeDir = QDir::homePath().toStdString();
   graphForm.ExeDir = QCoreApplication::applicationDirPath().toStdString();
   // Every window is created once at start-up.
   host.CreateWindow(graphForm);
@@ -30,6 +32,8 @@ void InstallDataWindows(shell::ui::TTolmex1& mainWindow, shell::AppState& app,
   mainWindow.SetCommand(shell::ui::MenuCommand::Manipular,
                         [&host, &graphForm] { host.ShowModal(graphForm); });
   app.AddCloseGuard([&graphForm] { return graphForm.ConfirmDiscardEdits(); });
+  // A command reads the table as the grid shows it: a value typed but not yet posted counts.
+  app.AddBeforeCommand([&graphForm] { return graphForm.PostPendingEdit(); });
 }
 
 }  // namespace tolmex::data::ui

@@ -11,8 +11,11 @@ namespace tolmex::data {
 
 void AddExchangeCommands(QMenuBar* bar, TGraphForm& form, shell::Prompter& prompter) {
   auto run = [&form, &prompter](bool import) {
+    // The export writes what the grid shows: a value still in the cell editor is posted
+    // first (and the grid follows when an untouched appended row goes).
+    if (!import && !form.PostPendingEdit()) return;
     exchange::GraphFormExchange window(form);
-    exchange::ExchangeCommands commands(window, prompter, form.ExeDir);
+    exchange::ExchangeCommands commands(window, prompter, form.StartDir());
     if (import)
       commands.Importar();
     else

@@ -2,7 +2,11 @@
 
 #include "data/ui/exchange_menu.h"
 
+#include <cmath>
+
 #include <QBrush>
+#include <QDateTime>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -148,6 +152,11 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+void DataGrid::CommitOpenEditor() {
+  if (state() != EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+}
+
 // ---------------------------------------------------------------- window
 
 TGraphFormWindow::TGraphFormWindow(TGraphForm& form, shell::Prompter& prompter, QWidget* parent)
@@ -218,6 +227,16 @@ TGraphFormWindow::TGraphFormWindow(TGraphForm& form, shell::Prompter& prompter, 
   form_.TitleWidth = [this](const std::string& s) {
     return grid_->horizontalHeader()->fontMetrics().horizontalAdvance(Q(s));
   };
+  form_.FormatDate = [](double serial) -> std::string {
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6) return {};
+    const double day = std::floor(serial);
+    const int secs = static_cast<int>(std::lround((serial - day) * 86400.0));
+    const QDateTime when(QDate(1899, 12, 30).addDays(static_cast<qint64>(day)),
+                         QTime(0, 0).addSecs(secs));
+    const QLocale locale;
+    if (secs == 0 || secs == 86400) return locale.toString(when.date(), QLocale::ShortFormat).toStdString();
+    return locale.toString(when, QLocale::ShortFormat).toStdString();
+  };
   form_.SetView(this);
   TableChanged();
   StateChanged();
@@ -226,6 +245,7 @@ TGraphFormWindow::TGraphFormWindow(TGraphForm& form, shell::Prompter& prompter, 
 TGraphFormWindow::~TGraphFormWindow() {
   form_.SetView(nullptr);
   form_.TitleWidth = nullptr;
+  form_.FormatDate = nullptr;
 }
 
 QMenu* TGraphFormWindow::AddMenu(const QString& caption) {
@@ -318,6 +338,8 @@ void TGraphFormWindow::StateChanged() {
 }
 
 void TGraphFormWindow::CloseWindow() { close(); }
+
+void TGraphFormWindow::CommitEditor() { grid_->CommitOpenEditor(); }
 
 void TGraphFormWindow::OnCurrentChanged(const QModelIndex& current) {
   if (syncing_ || !current.isValid()) return;

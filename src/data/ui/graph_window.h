@@ -67,6 +67,8 @@ class DataGrid : public QTableView {
   Q_OBJECT
  public:
   using QTableView::QTableView;
+  // Hands the text of an open cell editor to the model (as leaving the cell would).
+  void CommitOpenEditor();
  signals:
   void enterPressed();
   void escapePressed();
@@ -93,6 +95,7 @@ class TGraphFormWindow : public QDialog, public TGraphFormView {
   void TableChanged() override;
   void StateChanged() override;
   void CloseWindow() override;
+  void CommitEditor() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMenuBar>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -113,7 +116,7 @@ void TTolmex1::BuildMenu() {
       auto it = commands_.find(id);
       if (it == commands_.end() || !it->second) return;
       const auto command = it->second;
-      RunCommand(app_.prompter(), command);
+      app_.RunMenuCommand(command);
     });
     actions_[id] = a;
   };
@@ -159,6 +162,23 @@ QAction* TTolmex1::Action(MenuCommand id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+QStringList TTolmex1::MenuState() const {
+  QStringList out;
+  std::function<void(const QList<QAction*>&, const QString&)> walk =
+      [&](const QList<QAction*>& actions, const QString& prefix) {
+        for (QAction* a : actions) {
+          if (a->isSeparator()) continue;
+          const QString path = prefix.isEmpty() ? a->text() : prefix + " > " + a->text();
+          if (a->menu())
+            walk(a->menu()->actions(), path);
+          else
+            out << path + (a->isEnabled() ? " [ativo]" : " [inativo]");
+        }
+      };
+  walk(menuBar()->actions(), {});
+  return out;
+}
+
 QAction* TTolmex1::FindAction(const QString& caption) const {
   for (QAction* a : menuBar()->findChildren<QAction*>())
     if (a->text() == caption) return a;
@@ -167,14 +187,33 @@ QAction* TTolmex1::FindAction(const QString& caption) const {
   return nullptr;
 }
 
-QString TTolmex1::OpenHelp() {
+QString OpenUserGuide(Prompter& prompter, const std::string& page) {
   const std::string guide = FindUserGuide(QCoreApplication::applicationDirPath().toStdString(),
-                                          TOLMEX_SOURCE_DIR);
-  if (guide.empty()) return {};
+                                          TOLMEX_SOURCE_DIR, page);
+  if (guide.empty()) {
+    prompter.Information(kGuideMissing);
+    return {};
+  }
   const QString path = QString::fromStdString(guide);
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   return path;
 }
+
+bool InstallQtPortuguese() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
+
+QString TTolmex1::OpenHelp() { return OpenUserGuide(app_.prompter()); }
 
 QDialog* TTolmex1::CreateAboutBox() {
   auto* box = new QDialog(this);
@@ -225,7 +264,7 @@ void TTolmex1::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // The program ends at once; open reports are not asked about.
+  // The program ends at once: unsaved reports were asked about once, above.
   NotaRichWindow::SetShuttingDown(true);
   QCoreApplication::exit(0);
 }

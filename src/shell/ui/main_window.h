@@ -56,6 +56,16 @@ class DecorativeChart : public QChartView {
   Prompter& prompter_;
 };
 
+// Opens a page of the user guide (docs/guia/<page>, found beside the executable, installed
+// or in the source folder) with the desktop's handler; when it is missing, says so. Returns
+// the file opened, or an empty string.
+QString OpenUserGuide(Prompter& prompter, const std::string& page = "index.html");
+
+// Loads Qt's own Portuguese (Brazil) translations (standard dialogs and buttons) and
+// installs them in the application; false when they are not installed (Debian package
+// qt6-translations-l10n).
+bool InstallQtPortuguese();
+
 class TTolmex1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -64,14 +74,15 @@ class TTolmex1 : public QMainWindow {
   // Attaches the command of a menu item and enables it; an empty function disables it.
   void SetCommand(MenuCommand id, std::function<void()> command);
   QAction* Action(MenuCommand id) const;
+  // Every item of the menu bar as "Menu > Item" with " [ativo]" or " [inativo]", one a line.
+  QStringList MenuState() const;
   // Any action of the menu bar by its caption ("&Relatório", "&Sobre o Tolmex").
   QAction* FindAction(const QString& caption) const;
 
   DecorativeChart* chart() const { return chart_; }
   // The about box "About Tolmex" (created on each call; the caller owns it).
   QDialog* CreateAboutBox();
-  // Opens the user guide with the desktop's default handler; nothing happens when it is
-  // missing. Returns the file opened, or an empty string.
+  // Opens the user guide's first page (OpenUserGuide).
   QString OpenHelp();
 
  protected:

@@ -326,17 +326,22 @@ void NotaRichWindow::Flush() {
   if (!pendingReplace_ && pendingFrom_ == kNoPending) return;
   QTextDocument* doc = edit_->document();
   programmatic_ = true;
-  const bool undo = doc->isUndoRedoEnabled();
-  doc->setUndoRedoEnabled(false);
   const std::string& text = report_.Text();
   if (pendingReplace_) {
+    // A new text as a whole: nothing before it is left to undo.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
     doc->setPlainText(ToQtPlain(text));
+    doc->setUndoRedoEnabled(undo);
   } else if (pendingFrom_ < text.size()) {
+    // An append is one step of the undo history; the person's earlier steps are kept
+    // (turning undo off for it would clear them).
     QTextCursor c(doc);
     c.movePosition(QTextCursor::End);
+    c.beginEditBlock();
     c.insertText(ToQtPlain(std::string_view(text).substr(pendingFrom_)), QTextCharFormat());
+    c.endEditBlock();
   }
-  doc->setUndoRedoEnabled(undo);
   pendingReplace_ = false;
   pendingFrom_ = kNoPending;
   programmatic_ = false;

@@ -1,0 +1,1 @@
+#include "anova/ui/anova_windows.h"

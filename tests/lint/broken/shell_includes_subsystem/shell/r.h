@@ -1,0 +1,1 @@
+#include "anova/model_form.h"
