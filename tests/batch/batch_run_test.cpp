@@ -238,7 +238,7 @@ TEST_F(BatchRunTest, ContrastPreCheckCountsLevelsAsTheAnalysis) {
 
 // An unknown subcommand is refused with status 2 and a Portuguese message.
 TEST_F(BatchRunTest, UnknownSubcommandExitsWithStatus2) {
-  for (const char* name : {"regressao", "ANOVA", "--tabela"}) {
+  for (const char* name : {"regressão", "ANOVA", "--tabela"}) {
     const Result r = RunBatch({name, "--tabela", "t.fdt"});
     EXPECT_EQ(r.status, kExitRefused) << name;
     EXPECT_THAT(r.err, HasSubstr(std::string("comando desconhecido \"") + name + "\"")) << name;
