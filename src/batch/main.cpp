@@ -1,4 +1,4 @@
-// tolmex-batch: analyses of variance from the command line.
+// tolmex-batch: every procedure of the program from the command line.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifndef TOLMEX_NO_CHART_WRITER
   tolmex::batch::RegisterChartWriter();
+#endif
   return tolmex::batch::Main(args, std::cout, std::cerr);
 }
