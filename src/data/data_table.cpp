@@ -102,14 +102,14 @@ double DataTable::GetFloat(int row, int col) const {
 const std::string& DataTable::GetString(int row, int col) const {
   CheckCell(row, col);
   const Column& c = cols_[col];
-  return c.text.empty() ? kEmpty : c.text[row];
+  return c.text.empty() ? kEmpty : c.text.at(row);
 }
 
 CellValue DataTable::Get(int row, int col) const {
   CheckCell(row, col);
   if (cols_[col].null[row]) return std::monostate{};
   if (IsNumeric(defs_[col].type)) return cols_[col].num[row];
-  return cols_[col].text[row];
+  return cols_[col].text.at(row);
 }
 
 void DataTable::SetNull(int row, int col) {
@@ -118,7 +118,7 @@ void DataTable::SetNull(int row, int col) {
   Column& c = cols_[col];
   c.null[row] = 1;
   if (!c.num.empty()) c.num[row] = 0.0;
-  if (!c.text.empty()) c.text[row].clear();
+  if (!c.text.empty()) c.text.clear(row);
 }
 
 void DataTable::SetFloat(int row, int col, double v) {
@@ -149,7 +149,7 @@ void DataTable::SetString(int row, int col, std::string_view v) {
   }
   Column& c = cols_[col];
   const int size = defs_[col].size;
-  c.text[row] = size > 0 ? shell::Utf8Left(v, static_cast<std::size_t>(size)) : std::string(v);
+  c.text.set(row, size > 0 ? std::string_view(shell::Utf8Left(v, static_cast<std::size_t>(size))) : v);
   c.null[row] = 0;
 }
 
@@ -165,13 +165,13 @@ void DataTable::Set(int row, int col, const CellValue& v) {
 std::string DataTable::AsString(int row, int col) const {
   if (IsNull(row, col)) return {};
   if (IsNumeric(defs_[col].type)) return shell::FormatGeneral(cols_[col].num[row]);
-  return cols_[col].text[row];
+  return cols_[col].text.at(row);
 }
 
 double DataTable::AsFloat(int row, int col) const {
   if (IsNull(row, col)) return 0.0;
   if (IsNumeric(defs_[col].type)) return cols_[col].num[row];
-  const std::string& s = cols_[col].text[row];
+  const std::string& s = cols_[col].text.at(row);
   auto d = ParseDecimal(s);
   if (!d) throw DataError("'" + s + "' não é um valor numérico válido.");
   return *d;
@@ -185,7 +185,7 @@ int DataTable::AppendRow() {
     if (IsNumeric(defs_[i].type))
       c.num.push_back(0.0);
     else
-      c.text.emplace_back();
+      c.text.push_back_empty();
     c.null.push_back(1);
   }
   return rows_++;
@@ -200,7 +200,7 @@ void DataTable::InsertRow(int row) {
     if (IsNumeric(defs_[i].type))
       c.num.insert(c.num.begin() + row, 0.0);
     else
-      c.text.insert(c.text.begin() + row, std::string());
+      c.text.insert_empty(static_cast<std::size_t>(row));
     c.null.insert(c.null.begin() + row, 1);
   }
   ++rows_;
@@ -212,7 +212,7 @@ void DataTable::DeleteRow(int row) {
   for (std::size_t i = 0; i < cols_.size(); ++i) {
     Column& c = cols_[i];
     if (!c.num.empty()) c.num.erase(c.num.begin() + row);
-    if (!c.text.empty()) c.text.erase(c.text.begin() + row);
+    if (!c.text.empty()) c.text.erase(static_cast<std::size_t>(row));
     c.null.erase(c.null.begin() + row);
   }
   --rows_;

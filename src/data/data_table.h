@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "data/text_column.h"
+
 namespace tolmex::data {
 
 enum class FieldType { ftFloat, ftString, ftDateTime };
@@ -139,7 +141,7 @@ class DataTable {
  private:
   struct Column {
     std::vector<double> num;
-    std::vector<std::string> text;
+    TextColumn text;  // text columns; each distinct text stored once
     std::vector<std::uint8_t> null;  // 1 = empty cell
   };
   void CheckCell(int row, int col) const;

@@ -115,3 +115,51 @@ TEST(DataTable, ChangeStampFollowsEveryChangeButNotCursorMoves) {
   EXPECT_NE(t.ChangeCount(), stamp);
   EXPECT_EQ(t.ChangeCount(), otherStamp);
 }
+
+// Text cells share their texts: many rows holding one long text keep one copy, copies of the
+// table are independent, and overwriting, deleting and self-assigning keep every cell right.
+TEST(TextColumn, RepeatedTextsAreStoredOnceAndCellsStayRight) {
+  const std::string longText(60000, 'a');
+  TextColumn c;
+  for (int i = 0; i < 1000; ++i) c.push_back_empty();
+  for (std::size_t i = 0; i < 1000; ++i) c.set(i, i % 2 ? std::string_view(longText) : "B");
+  EXPECT_EQ(c.distinct(), 3u);  // "", "B" and the long text
+
+  TextColumn copy = c;
+  c.set(1, "novo");
+  c.set(0, c.at(0));  // a cell set to its own text
+  c.erase(3);
+  EXPECT_EQ(copy.at(1), longText);
+  EXPECT_EQ(copy.size(), 1000u);
+  EXPECT_EQ(c.at(0), "B");
+  EXPECT_EQ(c.at(1), "novo");
+  EXPECT_EQ(c.at(3), "B");  // was row 4
+  EXPECT_EQ(c.size(), 999u);
+
+  // Releasing the last use of a text frees it; its slot is reused by the next new text.
+  for (std::size_t i = 0; i < c.size(); ++i) c.set(i, "B");
+  EXPECT_EQ(c.distinct(), 2u);
+  c.set(5, "outro");
+  c.insert_empty(0);
+  EXPECT_EQ(c.at(0), "");
+  EXPECT_EQ(c.at(6), "outro");
+  EXPECT_EQ(c.distinct(), 3u);
+  TextColumn moved = std::move(copy);
+  EXPECT_EQ(moved.at(999), longText);
+  moved.set(0, longText);
+  EXPECT_EQ(moved.distinct(), 3u);
+}
+
+TEST(DataTable, CopiedTableKeepsItsOwnTexts) {
+  DataTable t = MakeTable();
+  DataTable u = t;
+  t.SetString(0, 0, "T2");
+  t.SetString(1, 0, "mudado");
+  EXPECT_EQ(u.GetString(0, 0), "T1");
+  EXPECT_EQ(u.GetString(1, 0), "T2");
+  u = t;
+  t.DeleteRow(0);
+  EXPECT_EQ(u.GetString(0, 0), "T2");
+  EXPECT_EQ(u.GetString(1, 0), "mudado");
+  EXPECT_EQ(t.GetString(0, 0), "mudado");
+}
