@@ -260,7 +260,10 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     }
     const DescritivasOptions o = ParseDescritivasOptions(args);
     data::DataTable table;
-    if (!o.valores) table = ReadInputTable(o.tabela, 0, {}, &err);
+    if (!o.valores) {
+      table = ReadInputTable(o.tabela, 0, {}, &err);
+      RequireNumericColumn(table, o.variaveis);
+    }
     BatchPrompter prompter(err);
     Host host(o, prompter, err);
     Source source(std::move(table));
