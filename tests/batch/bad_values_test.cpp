@@ -52,8 +52,13 @@ class Fixtures {
     Write("quadrados.csv", "G;X;Y\nA;1;1\nB;2;2\nA;1e200;3\nB;3e200;4\n");
     Write("dose.csv", "Dose;Prod\n1;2\n2;4\n3;5\n4;7\n5;8\n6;9\n");
     Write("dois.csv", "Dose;Prod\n1;2\n2;4\n");
+    Write("media_zero.csv", "G;X\nA;-1\nB;1\nA;-2\nB;2\n");
     Table("infinito.fdt", {1, kInf, 3, 4, 5, 6});
     Table("menos_infinito.fdt", {1, 2, -kInf, 4, 5, 6});
+  }
+  static const Fixtures& Shared() {
+    static const Fixtures files;
+    return files;
   }
   std::string Path(const std::string& name) const { return dir_.File(name); }
 
@@ -89,7 +94,7 @@ class BadValuesTest : public ::testing::Test {
  protected:
   void SetUp() override { shell::SetCurrentNumberLocale(shell::NumberLocale::Dot()); }
   static void Check(const std::vector<Case>& cases) {
-    static const Fixtures files;
+    const Fixtures& files = Fixtures::Shared();
     for (const Case& c : cases) {
       std::vector<std::string> args;
       std::string shown;
@@ -178,6 +183,17 @@ TEST_F(BadValuesTest, BootstrapComparisons) {
       {args("@menos_infinito.fdt"), 2, "A variável X contém valores não finitos (linha 3)"},
       {args("@enorme.csv"), 2, "A variável X contém valores não finitos (linha 1)"},
   });
+  // Two values a treatment and a grand mean of 0: resamples without spread made the critical
+  // difference "Nan" and the CV "+Inf"; both are now dashes.
+  for (const char* procedure : {"tukey", "snk", "controle"}) {
+    const Result r = RunBatch({"bootstrap", "--tabela", Fixtures::Shared().Path("media_zero.csv"),
+                               "--classe", "G", "--resposta", "X", "--procedimento", procedure,
+                               "--reamostras", "100", "--semente", "1"});
+    EXPECT_EQ(r.status, 0) << procedure << "\n" << r.err;
+    EXPECT_FALSE(ShowsNonFinite(r.out)) << procedure << "\n" << r.out;
+    EXPECT_THAT(r.out, ::testing::ContainsRegex("CV: +-\n")) << procedure;
+    EXPECT_THAT(r.out, ::testing::ContainsRegex("DMS[ a-z]*: +-")) << procedure;
+  }
 }
 
 TEST_F(BadValuesTest, EstimationAndTests) {
