@@ -119,6 +119,27 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The fitted curve of the regression sampled at 101 points between its smallest and
+// largest level (points where a term is undefined are left out).
+void SampleCurve(const PubRegression& r, std::vector<double>& cx, std::vector<double>& cy) {
+  if (r.x.empty()) return;
+  const auto [lo, hi] = std::minmax_element(r.x.begin(), r.x.end());
+  constexpr int kSteps = 100;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double x = *lo + (*hi - *lo) * i / kSteps;
+    double y = r.estimate.empty() ? 0.0 : r.estimate[0];
+    for (std::size_t j = 0; j < r.terms.size() && j + 1 < r.estimate.size(); ++j)
+      if (!(j + 1 < r.collinear.size() && r.collinear[j + 1]))
+        y += r.estimate[j + 1] * levels::ValorTermo(r.terms[j], x);
+    if (!std::isfinite(y)) continue;
+    cx.push_back(x);
+    cy.push_back(y);
+  }
+}
+
+constexpr const char* kMarksNote =
+    "** e *: significativo a 1% e a 5% de probabilidade pelo teste t; ns: não significativo. ";
+
 struct Builder {
   const AnovaState& st;
   int v, t;
@@ -152,6 +173,14 @@ struct Builder {
                    ". " + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
     out.charts.push_back(std::move(ch));
+  }
+
+  // The end of the footnote sentence on the split of `factor` that gave no letters.
+  std::string MissingSplit(const std::string& factor, const std::string& letters) const {
+    const bool byRegression =
+        std::find(regressionFactors.begin(), regressionFactors.end(), factor) != regressionFactors.end();
+    return byRegression ? " foi feito por regressão (sem letras " + letters + "; equações na tabela de regressão)."
+                        : " não foi pedido (sem letras " + letters + ").";
   }
 
   // A two-factor interaction: rows the levels of A, columns those of B; the uppercase letter
@@ -230,11 +259,11 @@ struct Builder {
     } else if (tu) {
       note = "Médias seguidas pela mesma letra maiúscula na coluna não diferem entre si " +
              TestPhrase(*tu, loc) + "; o desdobramento de " + B + " dentro de " + A +
-             " não foi pedido (sem letras minúsculas).";
+             MissingSplit(B, "minúsculas");
     } else {
       note = "Médias seguidas pela mesma letra minúscula na linha não diferem entre si " +
              TestPhrase(*tl, loc) + "; o desdobramento de " + A + " dentro de " + B +
-             " não foi pedido (sem letras maiúsculas).";
+             MissingSplit(A, "maiúsculas");
     }
     tab.footnote = note + " " + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
@@ -280,8 +309,7 @@ struct Builder {
     const std::string eq = RegressionEquation(r, loc);
     const std::string r2 = "R² = " + Fixed(r.R2, 2, loc) + "%";
     tab.footnote = eq + "   " + r2 +
-                   ". ** e *: significativo a 1% e a 5% de probabilidade pelo teste t; ns: não "
-                   "significativo. " + CvAndObservations(st, loc);
+                   ". " + kMarksNote + CvAndObservations(st, loc);
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Curve;
     ch.title = tab.title;
@@ -291,22 +319,68 @@ struct Builder {
     ch.x = r.x;
     ch.y = r.means;
     ch.equation = eq + "   " + r2;
-    if (!r.x.empty()) {
-      const auto [lo, hi] = std::minmax_element(r.x.begin(), r.x.end());
-      constexpr int kSteps = 100;
-      for (int i = 0; i <= kSteps; ++i) {
-        const double x = *lo + (*hi - *lo) * i / kSteps;
-        double y = r.estimate.empty() ? 0.0 : r.estimate[0];
-        for (std::size_t j = 0; j < r.terms.size() && j + 1 < r.estimate.size(); ++j)
-          if (!(j + 1 < r.collinear.size() && r.collinear[j + 1]))
-            y += r.estimate[j + 1] * levels::ValorTermo(r.terms[j], x);
-        if (!std::isfinite(y)) continue;
-        ch.curveX.push_back(x);
-        ch.curveY.push_back(y);
-      }
-    }
+    SampleCurve(r, ch.curveX, ch.curveY);
     out.charts.push_back(std::move(ch));
   }
+
+  // Regression on the levels of a factor within each combination of the other factors of an
+  // interaction: one row per combination with its equation and R², and one chart with every
+  // combination's observed means and fitted curve.
+  void SplitRegression(const std::string& line, const std::vector<const PubRegression*>& regs) {
+    const PubRegression& first = *regs.front();
+    const std::string others = Joined(first.others, ", ");
+    shell::PublicationTable tab;
+    tab.title = "Regressão de " + response + " em função de " + first.factor + " dentro de cada nível de " +
+                others + " (" + line + ")";
+    tab.rows.push_back({others, "Equação ajustada", "R² (%)"});
+    shell::PublicationChart ch;
+    ch.kind = shell::PublicationChart::Kind::Curves;
+    ch.title = "Regressão de " + response + " em função de " + first.factor + " dentro de " + others;
+    ch.xTitle = first.factor;
+    ch.yTitle = response;
+    for (const PubRegression* r : regs) {
+      const std::string level = Joined(r->condition, " ");
+      const std::string eq = RegressionEquation(*r, loc);
+      tab.rows.push_back({level, eq, Fixed(r->R2, 2, loc)});
+      shell::PublicationCurve c;
+      c.name = first.others.size() == 1 ? first.others[0] + " " + level : level;
+      c.x = r->x;
+      c.y = r->means;
+      SampleCurve(*r, c.curveX, c.curveY);
+      c.equation = eq + "   R² = " + Fixed(r->R2, 2, loc) + "%";
+      ch.curves.push_back(std::move(c));
+    }
+    tab.footnote = std::string(kMarksNote) + CvAndObservations(st, loc);
+    out.tables.push_back(std::move(tab));
+    out.charts.push_back(std::move(ch));
+  }
+
+  // The tables of the splits of one source: tests of means as a two-way table (two-factor
+  // interactions) or one table per slot, then the regressions within each combination.
+  void BuildSplits(const std::string& line, const std::map<int, std::vector<const PubTest*>>& bySlot,
+                   const std::map<int, std::vector<const PubRegression*>>& regBySlot) {
+    const std::vector<std::string> factors = TermFactors(line);
+    regressionFactors.clear();
+    for (const auto& [slot, regs] : regBySlot) AddOnce(regressionFactors, regs.front()->factor);
+    const bool twoWay = factors.size() == 2 && st.identifica_FV[U(fv_)] == kInteraction;
+    if (!twoWay) {
+      for (const auto& [slot, tests] : bySlot) SplitTable(line, tests);
+    } else {
+      // The first slot splitting each factor; every slot of the same factor after it, paired
+      // with the next slot of the other factor, makes another table.
+      std::vector<std::vector<const PubTest*>> aSlots, bSlots;
+      for (const auto& [slot, tests] : bySlot)
+        (tests.front()->factor == factors[0] ? aSlots : bSlots).push_back(tests);
+      const std::size_t n = std::max(aSlots.size(), bSlots.size());
+      for (std::size_t i = 0; i < n; ++i)
+        TwoWay(line, factors[0], factors[1], i < aSlots.size() ? aSlots[i] : std::vector<const PubTest*>{},
+               i < bSlots.size() ? bSlots[i] : std::vector<const PubTest*>{});
+    }
+    for (const auto& [slot, regs] : regBySlot) SplitRegression(line, regs);
+  }
+
+  int fv_ = 0;
+  std::vector<std::string> regressionFactors;  // split by regression in the current source
 };
 
 }  // namespace
@@ -344,6 +418,23 @@ void RecordMeansTest(AnovaState& st, PubTest base, const std::vector<LevelMean>&
   for (std::size_t i : byLevel)
     base.means.push_back(PubMean{sorted[i].label, sorted[i].media, sorted[i].n, letters[i]});
   st.pub.tests.push_back(std::move(base));
+}
+
+void RecordRegression(AnovaState& st, PubRegression base, const levels::RegressionLevelsInput& in,
+                      const levels::RegressionLevelsResult& res) {
+  if (!st.publicacao || res.models.empty()) return;
+  const levels::RegressionModel& full = res.models.back();
+  base.terms = in.terms;
+  base.estimate = full.estimate;
+  base.prT = full.prT;
+  base.collinear.assign(full.estimate.size(), false);
+  for (int c : full.collinear)
+    if (c >= 0 && c < static_cast<int>(base.collinear.size())) base.collinear[U(c)] = true;
+  base.R2 = full.R2;
+  base.x = in.x;
+  base.means = in.means;
+  base.estimated = full.estimated;
+  st.pub.regressions.push_back(std::move(base));
 }
 
 int DataDecimals(const AnovaState& st, int v) {
@@ -394,28 +485,18 @@ shell::PublicationContent BuildPublication(const AnovaState& st, int v, int t,
     for (const auto& test : st.pub.tests)
       if (test.fv == fv && !test.split) b.MainEffect(test);
     for (const auto& reg : st.pub.regressions)
-      if (reg.fv == fv) b.Regression(reg);
+      if (reg.fv == fv && !reg.split) b.Regression(reg);
     // Splits by slot, each slot's combinations in order.
     std::map<int, std::vector<const PubTest*>> bySlot;
     for (const auto& test : st.pub.tests)
       if (test.fv == fv && test.split) bySlot[test.slot].push_back(&test);
-    if (bySlot.empty()) continue;
+    std::map<int, std::vector<const PubRegression*>> regBySlot;
+    for (const auto& reg : st.pub.regressions)
+      if (reg.fv == fv && reg.split) regBySlot[reg.slot].push_back(&reg);
+    if (bySlot.empty() && regBySlot.empty()) continue;
     const std::string& line = Linha(st, fv);
-    const std::vector<std::string> factors = TermFactors(line);
-    const bool twoWay = factors.size() == 2 && st.identifica_FV[U(fv)] == kInteraction;
-    if (!twoWay) {
-      for (const auto& [slot, tests] : bySlot) b.SplitTable(line, tests);
-      continue;
-    }
-    // The first slot splitting each factor; every slot of the same factor after it, paired
-    // with the next slot of the other factor, makes another table.
-    std::vector<std::vector<const PubTest*>> aSlots, bSlots;
-    for (const auto& [slot, tests] : bySlot)
-      (tests.front()->factor == factors[0] ? aSlots : bSlots).push_back(tests);
-    const std::size_t n = std::max(aSlots.size(), bSlots.size());
-    for (std::size_t i = 0; i < n; ++i)
-      b.TwoWay(line, factors[0], factors[1], i < aSlots.size() ? aSlots[i] : std::vector<const PubTest*>{},
-               i < bSlots.size() ? bSlots[i] : std::vector<const PubTest*>{});
+    b.fv_ = fv;
+    b.BuildSplits(line, bySlot, regBySlot);
   }
   return std::move(b.out);
 }
