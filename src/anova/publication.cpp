@@ -137,6 +137,44 @@ void SampleCurve(const PubRegression& r, std::vector<double>& cx, std::vector<do
   }
 }
 
+// The inverse of a transformation (codes as TransformValue): the value on the scale of the
+// data whose transform is m. Every transformation offered is strictly increasing, so the
+// inverse keeps the order of the means and the letters of the transformed analysis apply.
+double BackTransform(double m, int code) {
+  switch (code) {
+    case 1: return m * m;
+    case 2: return m * m - 0.5;
+    case 3: return m * m - 1.0;
+    case 4: return std::pow(10.0, m);
+    case 5: return std::exp(m);
+    default: return m;
+  }
+}
+
+// "√(Prod + 0,5)": the scale of a transformed analysis.
+std::string ScaleName(const std::string& y, int code, const shell::NumberLocale& loc) {
+  switch (code) {
+    case 1: return "√(" + y + ")";
+    case 2: return "√(" + y + " + " + WithSeparator("0.5", loc) + ")";
+    case 3: return "√(" + y + " + 1)";
+    case 4: return "log₁₀(" + y + ")";
+    case 5: return "ln(" + y + ")";
+    default: return y;
+  }
+}
+
+// "m² − 0,5": the back-transformation of a mean m, as the footnote states it.
+std::string InverseText(int code, const shell::NumberLocale& loc) {
+  switch (code) {
+    case 1: return "m²";
+    case 2: return "m² − " + WithSeparator("0.5", loc);
+    case 3: return "m² − 1";
+    case 4: return "10^m";
+    case 5: return "e^m";
+    default: return "m";
+  }
+}
+
 constexpr const char* kMarksNote =
     "** e *: significativo a 1% e a 5% de probabilidade pelo teste t; ns: não significativo. ";
 
@@ -147,16 +185,35 @@ struct Builder {
   int d;
   std::string response;
   shell::PublicationContent out;
+  int tcode = 0;  // transformation of the analysis (0: none)
+
+  // The axis title of the means: the response, or its transformed scale.
+  std::string Scale() const { return ScaleName(response, tcode, loc); }
+  std::string Back(double m) const { return Fixed(BackTransform(m, tcode), dBack, loc); }
+  int dBack = 0;  // decimals of the back-transformed means (the data's scale)
+
+  // The footnote sentence of a transformed analysis; `where` says where the back-transformed
+  // means are ("na coluna", "entre parênteses"), empty when the table has none.
+  std::string TransformNote(const std::string& where) const {
+    if (tcode == 0) return "";
+    std::string note = "Análise dos dados transformados em " + Scale() + ": ";
+    if (where.empty()) return note + "médias e equações nessa escala. ";
+    return note + "médias e erros padrão nessa escala; " + where + ", a média retransformada, " +
+           InverseText(tcode, loc) + " (m: média transformada" +
+           (tcode >= 4 ? "; é a média geométrica dos dados" : "") +
+           "), com as letras da análise transformada. ";
+  }
 
   void MainEffect(const PubTest& test) {
     shell::PublicationTable tab;
     tab.title = "Médias de " + response + " por " + test.factor;
     tab.rows.push_back({test.factor, "Média", "Erro padrão"});
+    if (tcode != 0) tab.rows.back().push_back("Média retransformada");
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Means;
     ch.title = tab.title;
     ch.xTitle = test.factor;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     ch.seriesNames = {response};
     ch.values.resize(1);
     ch.errors.resize(1);
@@ -164,13 +221,14 @@ struct Builder {
     for (const auto& m : test.means) {
       const double se = m.n > 0 && test.qm > 0 ? std::sqrt(test.qm / m.n) : 0.0;
       tab.rows.push_back({m.label, Fixed(m.media, d, loc) + " " + m.letters, Fixed(se, d, loc)});
+      if (tcode != 0) tab.rows.back().push_back(Back(m.media) + " " + m.letters);
       ch.categories.push_back(m.label);
       ch.values[0].push_back(m.media);
       ch.errors[0].push_back(se);
       ch.letters[0].push_back(m.letters);
     }
     tab.footnote = "Médias seguidas pela mesma letra não diferem entre si " + TestPhrase(test, loc) +
-                   ". " + CvAndObservations(st, loc);
+                   ". " + TransformNote("na última coluna") + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
     out.charts.push_back(std::move(ch));
   }
@@ -214,7 +272,7 @@ struct Builder {
     ch.kind = shell::PublicationChart::Kind::GroupedMeans;
     ch.title = tab.title;
     ch.xTitle = A;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     ch.categories = rowsA;
     for (const auto& b : colsB) {
       ch.seriesNames.push_back(B + " " + b);
@@ -239,7 +297,8 @@ struct Builder {
           continue;
         }
         std::string letters = (mu ? Upper(mu->letters) : "") + (ml ? ml->letters : "");
-        row.push_back(Fixed(m->media, d, loc) + (letters.empty() ? "" : " " + letters));
+        row.push_back(Fixed(m->media, d, loc) + (letters.empty() ? "" : " " + letters) +
+                      (tcode != 0 ? " (" + Back(m->media) + ")" : ""));
         const PubTest* used = mu ? upper : lower;
         ch.values[c].push_back(m->media);
         ch.errors[c].push_back(m->n > 0 && used->qm > 0 ? std::sqrt(used->qm / m->n) : 0.0);
@@ -265,7 +324,7 @@ struct Builder {
              TestPhrase(*tl, loc) + "; o desdobramento de " + A + " dentro de " + B +
              MissingSplit(A, "maiúsculas");
     }
-    tab.footnote = note + " " + CvAndObservations(st, loc);
+    tab.footnote = note + " " + TransformNote("entre parênteses") + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
     out.charts.push_back(std::move(ch));
   }
@@ -289,12 +348,15 @@ struct Builder {
       std::vector<std::string> row{r};
       for (const PubTest* p : tests) {
         const PubMean* m = FindMean(*p, r);
-        row.push_back(m ? Fixed(m->media, d, loc) + " " + m->letters : "-");
+        row.push_back(m ? Fixed(m->media, d, loc) + " " + m->letters +
+                              (tcode != 0 ? " (" + Back(m->media) + ")" : "")
+                        : "-");
       }
       tab.rows.push_back(std::move(row));
     }
     tab.footnote = "Médias seguidas pela mesma letra na coluna não diferem entre si " +
-                   TestPhrase(first, loc) + ". " + CvAndObservations(st, loc);
+                   TestPhrase(first, loc) + ". " + TransformNote("entre parênteses") +
+                   CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
   }
 
@@ -308,14 +370,13 @@ struct Builder {
     }
     const std::string eq = RegressionEquation(r, loc);
     const std::string r2 = "R² = " + Fixed(r.R2, 2, loc) + "%";
-    tab.footnote = eq + "   " + r2 +
-                   ". " + kMarksNote + CvAndObservations(st, loc);
+    tab.footnote = eq + "   " + r2 + ". " + kMarksNote + TransformNote("") + CvAndObservations(st, loc);
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Curve;
     ch.title = tab.title;
     out.tables.push_back(std::move(tab));
     ch.xTitle = r.factor;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     ch.x = r.x;
     ch.y = r.means;
     ch.equation = eq + "   " + r2;
@@ -337,7 +398,7 @@ struct Builder {
     ch.kind = shell::PublicationChart::Kind::Curves;
     ch.title = "Regressão de " + response + " em função de " + first.factor + " dentro de " + others;
     ch.xTitle = first.factor;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     for (const PubRegression* r : regs) {
       const std::string level = Joined(r->condition, " ");
       const std::string eq = RegressionEquation(*r, loc);
@@ -350,7 +411,7 @@ struct Builder {
       c.equation = eq + "   R² = " + Fixed(r->R2, 2, loc) + "%";
       ch.curves.push_back(std::move(c));
     }
-    tab.footnote = std::string(kMarksNote) + CvAndObservations(st, loc);
+    tab.footnote = std::string(kMarksNote) + TransformNote("") + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
     out.charts.push_back(std::move(ch));
   }
@@ -479,6 +540,11 @@ std::string RegressionEquation(const PubRegression& r, const shell::NumberLocale
 shell::PublicationContent BuildPublication(const AnovaState& st, int v, int t,
                                            const shell::NumberLocale& locale) {
   Builder b{st, v, t, locale, Decimals(st, v), {}, {}};
+  b.tcode = TransformCode(st, v, t);
+  b.dBack = b.d;
+  // Square roots and logarithms shrink the data: by default the transformed scale gets at
+  // least four decimals, the back-transformed means those of the data's scale.
+  if (b.tcode != 0 && st.casasPublicacao < 0) b.d = std::max(b.d, 4);
   b.response = v >= 1 && v <= static_cast<int>(st.responses.size()) ? st.responses[U(v - 1)] : "";
   // In the order of the model: main effects and regressions, then the splits of each source.
   for (int fv = 1; fv < st.nfv && fv <= kMaxFV; ++fv) {

@@ -227,6 +227,48 @@ TEST_F(PublicationTest, CasasWithoutPublicacaoOrOutOfRangeIsRefused) {
   }
 }
 
+// ---------------------------------------------------------------- transformed analyses
+
+// Every transformation offered: the main-effect table of the transformed analysis keeps the
+// transformed means and adds their back-transformation with the same letters; values from
+// base R (tapply of the transformed Y of fat34.csv, then the inverse).
+TEST_F(PublicationTest, TransformedAnalysisAddsBackTransformedMeansWithItsLetters) {
+  struct Case {
+    std::string code, scale;
+    std::vector<double> transformed, back;  // A1, A2, A3
+  } cases[] = {
+      {"raiz", "√(Y)", {6.441387429, 6.731584486, 6.94500891}, {41.49147201, 45.31422969, 48.23314877}},
+      {"raiz+0.5", "√(Y + 0.5)", {6.480105501, 6.76864299, 6.980931979}, {41.4917673, 45.31452793, 48.2334113}},
+      {"raiz+1", "√(Y + 1)", {6.51859308, 6.805499228, 7.016670749}, {41.49205575, 45.31481975, 48.2336684}},
+      {"log10", "log₁₀(Y)", {1.617697976, 1.655972398, 1.683116452}, {41.46655694, 45.28687965, 48.20770453}},
+      {"ln", "ln(Y)", {3.724887245, 3.813017358, 3.875518853}, {41.46655694, 45.28687965, 48.20770453}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::vector<std::string> args = kFat;
+    args.insert(args.end(), {"--transformacao", "Y=" + c.code, "--publicacao"});
+    const Result r = RunAnova(args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const std::size_t first = r.out.find("TABELA PARA PUBLICAÇÃO");
+    const std::size_t second = r.out.find("TABELA PARA PUBLICAÇÃO", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    // The untransformed analysis has no back-transformed column.
+    EXPECT_EQ(r.out.substr(first, second - first).find("retransformada"), std::string::npos);
+    const std::string block = r.out.substr(second);
+    const auto rows = TableRows(block, "Médias de Y por A");
+    const char* levels[] = {"A1", "A2", "A3"};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(rows.count(levels[i])) << block;
+      const auto& w = rows.at(levels[i]);
+      ASSERT_EQ(w.size(), 5u) << levels[i];  // mean, letters, standard error, back-transformed, letters
+      EXPECT_NEAR(std::stod(w[0]), c.transformed[static_cast<std::size_t>(i)], 5e-5);  // four decimals
+      EXPECT_NEAR(std::stod(w[3]), c.back[static_cast<std::size_t>(i)], 5e-4);         // the data's 1 + 2
+      EXPECT_EQ(w[4], w[1]);
+    }
+    EXPECT_THAT(Flat(block), HasSubstr("Análise dos dados transformados em " + c.scale));
+  }
+}
+
 // ---------------------------------------------------------------- regression equation
 
 // The coefficient lines "b0  estimate  se  t  p" of the last model of the report's block.
