@@ -189,6 +189,13 @@ struct Builder {
 
   // The axis title of the means: the response, or its transformed scale.
   std::string Scale() const { return ScaleName(response, tcode, loc); }
+  // A chart's title: the table's, naming the transformed scale the chart is drawn on.
+  std::string ChartTitle(std::string title) const {
+    const std::string from = "de " + response + " ";
+    const std::size_t at = title.find(from);
+    if (tcode != 0 && at != std::string::npos) title.replace(at, from.size(), "de " + Scale() + " ");
+    return title;
+  }
   std::string Back(double m) const { return Fixed(BackTransform(m, tcode), dBack, loc); }
   int dBack = 0;  // decimals of the back-transformed means (the data's scale)
 
@@ -211,7 +218,7 @@ struct Builder {
     if (tcode != 0) tab.rows.back().push_back("Média retransformada");
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Means;
-    ch.title = tab.title;
+    ch.title = ChartTitle(tab.title);
     ch.xTitle = test.factor;
     ch.yTitle = Scale();
     ch.seriesNames = {response};
@@ -270,7 +277,7 @@ struct Builder {
     tab.rows.push_back(h2);
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::GroupedMeans;
-    ch.title = tab.title;
+    ch.title = ChartTitle(tab.title);
     ch.xTitle = A;
     ch.yTitle = Scale();
     ch.categories = rowsA;
@@ -373,7 +380,7 @@ struct Builder {
     tab.footnote = eq + "   " + r2 + ". " + kMarksNote + TransformNote("") + CvAndObservations(st, loc);
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Curve;
-    ch.title = tab.title;
+    ch.title = ChartTitle(tab.title);
     out.tables.push_back(std::move(tab));
     ch.xTitle = r.factor;
     ch.yTitle = Scale();
@@ -396,7 +403,7 @@ struct Builder {
     tab.rows.push_back({others, "Equação ajustada", "R² (%)"});
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Curves;
-    ch.title = "Regressão de " + response + " em função de " + first.factor + " dentro de " + others;
+    ch.title = ChartTitle("Regressão de " + response + " em função de " + first.factor + " dentro de " + others);
     ch.xTitle = first.factor;
     ch.yTitle = Scale();
     for (const PubRegression* r : regs) {
