@@ -411,7 +411,9 @@ struct Builder {
       const std::string eq = RegressionEquation(*r, loc);
       tab.rows.push_back({level, eq, Fixed(r->R2, 2, loc)});
       shell::PublicationCurve c;
-      c.name = first.others.size() == 1 ? first.others[0] + " " + level : level;
+      // "Cultivar Precoce"; the level alone when it already names its factor.
+      c.name = first.others.size() == 1 && level.rfind(first.others[0], 0) != 0 ? first.others[0] + " " + level
+                                                                                : level;
       c.x = r->x;
       c.y = r->means;
       SampleCurve(*r, c.curveX, c.curveY);

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
@@ -94,14 +95,30 @@ QPainterPath MarkerPath(QScatterSeries::MarkerShape shape, double size) {
 }
 
 constexpr double kCurveMarker = 10;  // marker size of the observed means, pixels
-constexpr double kLegendRow = 18;    // height of a legend row, pixels
+constexpr double kLegendSample = 44;  // line sample and marker before each legend text, pixels
 
-// Rows and columns of the legend of a chart of several curves: one column while five
-// entries or fewer, then two.
-int LegendColumns(const PublicationChart& d) { return d.curves.size() > 5 ? 2 : 1; }
-int LegendRows(const PublicationChart& d) {
-  const int cols = LegendColumns(d);
-  return (static_cast<int>(d.curves.size()) + cols - 1) / cols;
+std::string LegendText(const PublicationCurve& c) { return c.name + ":  " + c.equation; }
+
+// The legend of a chart of several curves: up to five entries in one column at 9 points;
+// more at 8 points, in two columns when the widest entry fits half the chart's width.
+struct LegendLayout {
+  QFont font;
+  int columns = 1, rows = 0;
+  double rowHeight = 18;
+};
+
+LegendLayout LayoutLegend(const PublicationChart& d, const QFont& base, double chartWidth) {
+  LegendLayout l;
+  const int n = static_cast<int>(d.curves.size());
+  l.font = base;
+  l.font.setPointSizeF(n > 5 ? 8 : 9);
+  const QFontMetricsF fm(l.font);
+  l.rowHeight = std::ceil(std::max(fm.height(), kCurveMarker) + 4);
+  double widest = 0;
+  for (const auto& c : d.curves) widest = std::max(widest, fm.horizontalAdvance(Q(LegendText(c))));
+  if (n > 5 && 2 * (kLegendSample + widest + 16) + 24 <= chartWidth) l.columns = 2;
+  l.rows = (n + l.columns - 1) / l.columns;
+  return l;
 }
 
 // Places the error bars and the letters over the bars, the equation over the curve, and
@@ -167,18 +184,17 @@ class Overlay {
   // marker, the level's name and its equation. Kept out of the plot area so that it never
   // covers a curve.
   void PlaceLegend(const QFont& font) {
-    QFont f = font;
-    f.setPointSizeF(9);
+    const LegendLayout layout = LayoutLegend(data_, font, chart_->size().width());
     const QRectF area = chart_->plotArea();
     const double top = chart_->size().height() - chart_->margins().bottom() + 4;
-    const int cols = LegendColumns(data_);
-    const int rows = LegendRows(data_);
+    const int cols = layout.columns;
+    const int rows = std::max(layout.rows, 1);
     const double colWidth = (chart_->size().width() - 2 * 12) / cols;
     for (std::size_t k = 0; k < data_.curves.size(); ++k) {
       const int row = static_cast<int>(k) % rows;
       const int col = static_cast<int>(k) / rows;
       const double left = (cols == 1 ? std::max(12.0, area.left() - 40) : 12 + col * colWidth);
-      const double y = top + row * kLegendRow + kLegendRow / 2;
+      const double y = top + row * layout.rowHeight + layout.rowHeight / 2;
       QPen pen(CurveColor(k));
       pen.setWidthF(2);
       pen.setStyle(CurveStyle(k));
@@ -191,9 +207,9 @@ class Overlay {
       marker->setPos(left + 18, y);
       items_.push_back(marker);
       const auto& c = data_.curves[k];
-      auto* text = new QGraphicsSimpleTextItem(Q(c.name + ":  " + c.equation), chart_);
-      text->setFont(f);
-      text->setPos(left + 44, y - text->boundingRect().height() / 2);
+      auto* text = new QGraphicsSimpleTextItem(Q(LegendText(c)), chart_);
+      text->setFont(layout.font);
+      text->setPos(left + kLegendSample, y - text->boundingRect().height() / 2);
       items_.push_back(text);
     }
   }
@@ -204,7 +220,8 @@ class Overlay {
   std::vector<QGraphicsItem*> items_;
 };
 
-QChart* BuildChart(const PublicationChart& d) {
+// `width`: the chart's width in pixels, for the layout of a legend of several curves.
+QChart* BuildChart(const PublicationChart& d, double width) {
   auto* chart = new QChart;
   chart->setTitle(Q(d.title));
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -261,8 +278,9 @@ QChart* BuildChart(const PublicationChart& d) {
     NiceRange(axisY, ylo - pad, yhi + pad);
     // The legend, with the equations, is drawn under the axis (Overlay) instead.
     chart->legend()->setVisible(false);
+    const LegendLayout layout = LayoutLegend(d, chart->font(), width);
     QMargins m = chart->margins();
-    m.setBottom(m.bottom() + static_cast<int>(LegendRows(d) * kLegendRow) + 6);
+    m.setBottom(m.bottom() + static_cast<int>(std::ceil(layout.rows * layout.rowHeight)) + 6);
     chart->setMargins(m);
     return chart;
   }
@@ -339,7 +357,7 @@ QChart* BuildChart(const PublicationChart& d) {
 }  // namespace
 
 std::unique_ptr<QChartView> MakePublicationChartView(const PublicationChart& data, QSize size) {
-  QChart* chart = BuildChart(data);
+  QChart* chart = BuildChart(data, size.width());
   auto view = std::make_unique<QChartView>(chart);
   view->setRenderHint(QPainter::Antialiasing);
   view->resize(size);
