@@ -200,7 +200,7 @@ struct Builder {
   int dBack = 0;  // decimals of the back-transformed means (the data's scale)
 
   // The footnote sentence of a transformed analysis; `where` says where the back-transformed
-  // means are ("na coluna", "entre parênteses"), empty when the table has none.
+  // means are ("na última coluna", "entre parênteses"), empty when the table has none.
   std::string TransformNote(const std::string& where) const {
     if (tcode == 0) return "";
     std::string note = "Análise dos dados transformados em " + Scale() + ": ";
