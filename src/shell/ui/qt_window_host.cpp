@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "shell/ui/notarich_window.h"
+#include "shell/ui/window_fit.h"
 
 namespace tolmex::shell::ui {
 
@@ -44,7 +45,18 @@ void QtWindowHost::ShowModal(Form& form) {
   // The wait cursor of a long step must not cover a dialog that waits for the person.
   const int busy = busy_;
   for (int k = 0; k < busy; ++k) SetBusy(false);
+  const QPointer<QWidget> outer = shownUnderModal_;
+  shownUnderModal_ = nullptr;
   d->exec();
+  // A report shown while this dialog was open stays usable under the dialog that is modal
+  // now (if any), and in front of the window the closed dialog gives the focus back to.
+  const QPointer<QWidget> shown = shownUnderModal_;
+  if (shown && shown->isVisible()) {
+    KeepUsableUnderModal(*shown);
+    shown->raise();
+    shown->activateWindow();
+  }
+  shownUnderModal_ = shown ? shown : outer;
   for (int k = 0; k < busy; ++k) SetBusy(true);
 }
 
@@ -62,6 +74,12 @@ NotaRichWindow& QtWindowHost::ReportWindow(Report& report) {
 
 void QtWindowHost::ShowReport(Report& report) {
   NotaRichWindow& w = ReportWindow(report);
+  // Shown while a dialog waits for the person (the calculators' report buttons, each
+  // "Analisar" of the descriptive statistics): above that dialog and usable.
+  if (QApplication::activeModalWidget()) {
+    KeepUsableUnderModal(w);
+    shownUnderModal_ = &w;
+  }
   if (w.isVisible()) {
     w.Flush();
   } else if (w.property("tolmexShown").toBool()) {

@@ -59,6 +59,8 @@ class QtWindowHost : public WindowHost {
   std::map<const Form*, QPointer<QDialog>> dialogs_;
   std::map<const Report*, QPointer<NotaRichWindow>> reports_;
   int busy_ = 0;
+  // The last report shown while a modal dialog was open.
+  QPointer<QWidget> shownUnderModal_;
 };
 
 }  // namespace tolmex::shell::ui
