@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTextEdit>
 #include <QInputDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -158,6 +159,25 @@ TEST(FileDialogs, FiltersAndExampleTables) {
   const QString examples = ExamplesFolder();
   ASSERT_FALSE(examples.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(examples + QStringLiteral("/dic_feijao.fdt")));
+}
+
+
+// Long work shows a progress window with "Cancelar" (not for quick work); cancelling is
+// reported to the work, and the end closes the window.
+TEST(Progress, WindowWithCancelar) {
+  testing::ScriptedPrompter prompter;
+  QtWindowHost host(prompter);
+  EXPECT_TRUE(host.Progress("Calculando", 10, 100));
+  QProgressDialog* p = host.ProgressWindow();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->labelText(), QStringLiteral("Calculando"));
+  EXPECT_EQ(p->value(), 100);  // per mille
+  p->cancel();
+  EXPECT_FALSE(host.Progress("Calculando", 20, 100));
+  EXPECT_TRUE(host.Progress("Calculando", 100, 100));
+  EXPECT_EQ(host.ProgressWindow(), nullptr);
+  EXPECT_TRUE(host.Progress("Calculando", 1, 100));  // a new piece of work starts afresh
+  EXPECT_TRUE(host.Progress("Calculando", 100, 100));
 }
 
 }  // namespace

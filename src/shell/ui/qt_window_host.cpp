@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <stdexcept>
 
 #include "shell/ui/notarich_window.h"
@@ -112,6 +113,32 @@ void QtWindowHost::SetBusy(bool busy) {
     --busy_;
     QApplication::restoreOverrideCursor();
   }
+}
+
+bool QtWindowHost::Progress(const std::string& caption, long long done, long long total) {
+  if (done >= total || total <= 0) {
+    if (progress_) {
+      progress_->hide();
+      progress_->deleteLater();
+      progress_ = nullptr;
+    }
+    return true;
+  }
+  if (!progress_) {
+    QWidget* owner = QApplication::activeModalWidget();
+    progress_ = new QProgressDialog(QString::fromStdString(caption), QStringLiteral("Cancelar"), 0,
+                                    1000, owner ? owner : parent_);
+    progress_->setWindowTitle(QStringLiteral("Tolmex"));
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(800);  // quick work never shows it
+    progress_->setValue(0);
+  }
+  // Per mille, so that a million steps move the bar as smoothly as a hundred. Setting the
+  // value of a modal progress window lets the window paint and take the click on "Cancelar".
+  progress_->setValue(static_cast<int>(1000.0 * static_cast<double>(done) / static_cast<double>(total)));
+  return !progress_->wasCanceled();
 }
 
 }  // namespace tolmex::shell::ui
