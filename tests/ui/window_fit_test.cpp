@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 
 #include "descriptive/descriptive_forms.h"
@@ -19,6 +20,7 @@
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
 #include "shell/panel_form.h"
+#include "shell/ui/main_window.h"
 #include "shell/ui/notarich_window.h"
 #include "shell/ui/panel_dialog.h"
 #include "shell/ui/qt_prompter.h"
@@ -178,6 +180,28 @@ TEST(Progress, WindowWithCancelar) {
   EXPECT_EQ(host.ProgressWindow(), nullptr);
   EXPECT_TRUE(host.Progress("Calculando", 1, 100));  // a new piece of work starts afresh
   EXPECT_TRUE(host.Progress("Calculando", 100, 100));
+}
+
+
+// Pictures (scripts/screenshots.sh): the guide window at a page and the bootstrap's progress.
+TEST(Screenshots, GuideAndProgress) {
+  const char* dir = std::getenv("TOLMEX_SCREENSHOT_DIR");
+  if (!dir) GTEST_SKIP() << "TOLMEX_SCREENSHOT_DIR not set";
+  testing::ScriptedPrompter prompter;
+  ASSERT_FALSE(OpenUserGuide(prompter, "bootstrap.html").isEmpty());
+  QWidget* guide = GuideWindow()->window();
+  QApplication::processEvents();
+  EXPECT_LE(guide->width(), 1366);
+  EXPECT_LE(guide->height(), 768);
+  EXPECT_TRUE(guide->grab().save(QString::fromLocal8Bit(dir) + "/guia_do_usuario.png"));
+  guide->close();
+  QtWindowHost host(prompter);
+  host.Progress("Calculando as reamostragens de bootstrap...", 1, 100);
+  host.ProgressWindow()->show();
+  host.Progress("Calculando as reamostragens de bootstrap...", 40, 100);
+  QApplication::processEvents();
+  EXPECT_TRUE(host.ProgressWindow()->grab().save(QString::fromLocal8Bit(dir) + "/progresso_bootstrap.png"));
+  host.Progress("", 100, 100);
 }
 
 }  // namespace
