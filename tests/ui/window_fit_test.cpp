@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QInputDialog>
 #include <QProgressDialog>

@@ -246,7 +246,11 @@ QDialog* TTolmex1::CreateAboutBox() {
                                 .arg(QUrl::fromLocalFile(QString::fromStdString(guide)).toString()),
                             box);
     link->setTextFormat(Qt::RichText);
-    connect(link, &QLabel::linkActivated, this, [this] { OpenHelp(); });
+    // The box closes first: the guide outlives it.
+    connect(link, &QLabel::linkActivated, this, [this, box] {
+      box->accept();
+      OpenHelp();
+    });
     layout->addWidget(link);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);

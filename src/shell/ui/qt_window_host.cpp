@@ -117,11 +117,7 @@ void QtWindowHost::SetBusy(bool busy) {
 
 bool QtWindowHost::Progress(const std::string& caption, long long done, long long total) {
   if (done >= total || total <= 0) {
-    if (progress_) {
-      progress_->hide();
-      progress_->deleteLater();
-      progress_ = nullptr;
-    }
+    delete progress_.data();  // called from the work, never from the window's own handlers
     return true;
   }
   if (!progress_) {

@@ -117,6 +117,7 @@ QTextBrowser& ShowGuidePage(const QString& path) {
   QPointer<QTextBrowser>& guide = Guide();
   if (!guide) {
     auto* window = new QWidget(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);  // the next page opens a fresh window
     window->setObjectName(QStringLiteral("GuiaDoUsuario"));
     window->setWindowTitle(QString::fromUtf8("Guia do usuário"));
     auto* v = new QVBoxLayout(window);
@@ -148,7 +149,6 @@ QTextBrowser& ShowGuidePage(const QString& path) {
     const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
     window->resize(std::min(900, r.width() - 60), std::min(680, r.height() - 40));
     window->move(r.center() - window->rect().center());
-    if (qApp) QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
   }
   guide->setSource(QUrl::fromLocalFile(path));
   QWidget& window = *guide->window();
