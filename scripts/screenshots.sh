@@ -55,4 +55,7 @@ cmake --build "$build" --target ui_bootstrap_screenshots_test
 # with the dose curves within each cultivar.
 cmake --build "$build" --target ui_publication_charts_test
 "$build/tests/ui/ui_publication_charts_test"
+# Windows around the dialogs: the user guide read inside the program, the bootstrap's progress.
+cmake --build "$build" --target ui_window_fit_test
+"$build/tests/ui/ui_window_fit_test" --gtest_filter='Screenshots.*'
 echo "pictures in $out"

@@ -229,7 +229,8 @@ std::int64_t ContaAcima(const std::vector<double>& X, double d) {
 
 }  // namespace
 
-ResultadoTukey TukeySNK(const Matt& x, Tipo tipo, int B, double alpha, shell::Random& rnd) {
+ResultadoTukey TukeySNK(const Matt& x, Tipo tipo, int B, double alpha, shell::Random& rnd,
+                        const Continua& continua) {
   ResultadoTukey r;
   r.anava = AnavaObservada(x);
   r.ordenadas = Ordena(r.anava.med_ttr);
@@ -258,6 +259,7 @@ ResultadoTukey TukeySNK(const Matt& x, Tipo tipo, int B, double alpha, shell::Ra
   std::vector<double> medias, vals(K);
   std::vector<double> spanB(static_cast<std::size_t>(k), 0.0);
   for (int b = 1; b <= B; ++b) {
+    if (continua && b % 32 == 0 && !continua(b)) throw Cancelado{};
     Reamostra(x, amostra, rnd);
     const AnavaAmostra ab = AnavaBootstrap(amostra, r.anava, medias);
     if (ab.F >= r.anava.F) ++contF;
@@ -351,7 +353,7 @@ std::vector<Grupo> GruposSNK(const std::vector<double>& medias, const std::vecto
 }
 
 ResultadoControle ControleBootstrap(const Matt& x, int controle, int B, double alpha,
-                                    shell::Random& rnd) {
+                                    shell::Random& rnd, const Continua& continua) {
   ResultadoControle r;
   r.anava = AnavaObservada(x);
   r.controle = controle;
@@ -374,6 +376,7 @@ ResultadoControle ControleBootstrap(const Matt& x, int controle, int B, double a
   Matt amostra;
   std::vector<double> medias, vals(K);
   for (int b = 1; b <= B; ++b) {
+    if (continua && b % 32 == 0 && !continua(b)) throw Cancelado{};
     Reamostra(x, amostra, rnd);
     const AnavaAmostra ab = AnavaBootstrap(amostra, r.anava, medias);
     if (ab.F >= r.anava.F) ++contF;
@@ -462,7 +465,8 @@ std::vector<int> GruposScottKnott(const std::vector<Particao>& part, int k, doub
   return grupo;
 }
 
-ResultadoScottKnott ScottKnottBootstrap(const Matt& x, int B, double alpha, shell::Random& rnd) {
+ResultadoScottKnott ScottKnottBootstrap(const Matt& x, int B, double alpha, shell::Random& rnd,
+                                        const Continua& continua) {
   ResultadoScottKnott r;
   r.anava = AnavaObservada(x);
   r.ordenadas = Ordena(r.anava.med_ttr);
@@ -479,6 +483,7 @@ ResultadoScottKnott ScottKnottBootstrap(const Matt& x, int B, double alpha, shel
   Matt amostra;
   std::vector<double> medias;
   for (int b = 1; b <= B; ++b) {
+    if (continua && b % 32 == 0 && !continua(b)) throw Cancelado{};
     Reamostra(x, amostra, rnd);
     const AnavaAmostra ab = AnavaBootstrap(amostra, r.anava, medias);
     if (ab.F >= r.anava.F) ++contF;

@@ -4,6 +4,7 @@
 // and the Tukey-like, SNK-like, control and Scott-Knott-like procedures. Pure computations:
 // plain values in, results out; the generator is passed in so that a seed repeats a run.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ class DataTable;
 }
 
 namespace tolmex::bootstrap {
+
+// Asked now and then with the number of resamples done; false stops the resampling, which
+// then throws Cancelado.
+using Continua = std::function<bool(int feitas)>;
+struct Cancelado {};
+
 
 // One treatment: its name, rows counted, position (1-based) and values stored.
 struct Tr {
@@ -99,7 +106,8 @@ struct ResultadoTukey {
   double q = 0;                     // quantile of the largest difference
   std::vector<double> qs;           // qs[s - 1]: quantile of the largest difference at span s
 };
-ResultadoTukey TukeySNK(const Matt& x, Tipo tipo, int B, double alpha, shell::Random& rnd);
+ResultadoTukey TukeySNK(const Matt& x, Tipo tipo, int B, double alpha, shell::Random& rnd,
+                        const Continua& continua = {});
 
 // Groups of sorted positions (0-based, first..last), in report order.
 struct Grupo {
@@ -119,7 +127,7 @@ struct ResultadoControle {
   double dms = 0;                   // q * sqrt(s2m)
 };
 ResultadoControle ControleBootstrap(const Matt& x, int controle, int B, double alpha,
-                                    shell::Random& rnd);
+                                    shell::Random& rnd, const Continua& continua = {});
 
 // ---- Scott-Knott ----
 struct Particao {
@@ -139,6 +147,7 @@ struct ResultadoScottKnott {
 std::vector<Particao> ParticoesScottKnott(const std::vector<double>& medias);
 // Group numbers per sorted position from the splits and their probabilities.
 std::vector<int> GruposScottKnott(const std::vector<Particao>& part, int k, double alpha);
-ResultadoScottKnott ScottKnottBootstrap(const Matt& x, int B, double alpha, shell::Random& rnd);
+ResultadoScottKnott ScottKnottBootstrap(const Matt& x, int B, double alpha, shell::Random& rnd,
+                                        const Continua& continua = {});
 
 }  // namespace tolmex::bootstrap

@@ -154,25 +154,40 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
       if (h) h->SetBusy(false);
     }
   } ocupado(host);
-  const std::string& nomeClasse = table->FieldName(classe);
-  report.AppendText(" Análise da variável:  " + table->FieldName(resposta) + "\r\n\r\n");
-  if (c.opcao == Opcao::Controle) {
-    const ResultadoControle r = ControleBootstrap(x, controle, *B, alpha, rnd);
-    report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
-    report.AppendText(BlocoControle(r, nome_tr, alpha));
-  } else if (c.procedimento == Procedimento::ScottKnott) {
-    report.AppendText("Análise de agrupamento de Scott e Knott via bootstrap\r\n");
-    const ResultadoScottKnott r = ScottKnottBootstrap(x, *B, alpha, rnd);
-    report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
-    report.AppendText(BlocoScottKnott(r, nome_tr, alpha));
-  } else {
-    const bool snk = c.procedimento == Procedimento::SNK;
-    report.AppendText(snk ? "Comparações múltiplas bootstrap análogas ao procedimento SNK\r\n"
-                          : "Comparações múltiplas bootstrap análogas ao procedimento de Tukey\r\n");
-    const ResultadoTukey r = TukeySNK(x, snk ? Tipo::SNK : Tipo::Tukey, *B, alpha, rnd);
-    report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
-    report.AppendText(BlocoProbabilidades(r, nome_tr));
-    report.AppendText(snk ? BlocoSNK(r, alpha) : BlocoTukey(r, alpha));
+  // The resamples' progress, with "Cancelar"; closed however the resampling ends.
+  struct Progresso {
+    shell::WindowHost* h;
+    long long total;
+    ~Progresso() {
+      if (h) h->Progress(kProgresso, total, total);
+    }
+  } progresso{host, *B};
+  Continua continua;
+  if (host) continua = [host, total = *B](int feitas) { return host->Progress(kProgresso, feitas, total); };
+  try {
+    const std::string& nomeClasse = table->FieldName(classe);
+    report.AppendText(" Análise da variável:  " + table->FieldName(resposta) + "\r\n\r\n");
+    if (c.opcao == Opcao::Controle) {
+      const ResultadoControle r = ControleBootstrap(x, controle, *B, alpha, rnd, continua);
+      report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
+      report.AppendText(BlocoControle(r, nome_tr, alpha));
+    } else if (c.procedimento == Procedimento::ScottKnott) {
+      report.AppendText("Análise de agrupamento de Scott e Knott via bootstrap\r\n");
+      const ResultadoScottKnott r = ScottKnottBootstrap(x, *B, alpha, rnd, continua);
+      report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
+      report.AppendText(BlocoScottKnott(r, nome_tr, alpha));
+    } else {
+      const bool snk = c.procedimento == Procedimento::SNK;
+      report.AppendText(snk ? "Comparações múltiplas bootstrap análogas ao procedimento SNK\r\n"
+                            : "Comparações múltiplas bootstrap análogas ao procedimento de Tukey\r\n");
+      const ResultadoTukey r = TukeySNK(x, snk ? Tipo::SNK : Tipo::Tukey, *B, alpha, rnd, continua);
+      report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
+      report.AppendText(BlocoProbabilidades(r, nome_tr));
+      report.AppendText(snk ? BlocoSNK(r, alpha) : BlocoTukey(r, alpha));
+    }
+  } catch (const Cancelado&) {
+    report.AppendText(std::string(kCancelado) + "\r\n");
+    return {Desfecho::Recusado, kCancelado};
   }
   return {Desfecho::Analisado, {}};
 }

@@ -26,6 +26,8 @@ inline constexpr const char* kSemArquivo = "Você precisa associar um arquivo e 
 inline constexpr const char* kFaixaB = "Número de reamostragens deve estar entre 1 e 1000000";
 inline constexpr const char* kReamostragensDemais =
     "Reamostragens demais para o número de tratamentos";
+inline constexpr const char* kProgresso = "Calculando as reamostragens de bootstrap...";
+inline constexpr const char* kCancelado = "Operação cancelada pelo usuário.";
 inline constexpr const char* kRespostaTexto = "A variável resposta deve ser numérica";
 inline constexpr const char* kDoisTratamentos = "São necessários pelo menos dois tratamentos";
 inline constexpr const char* kSemGlErro =

@@ -2,6 +2,8 @@
 // Port through which command chains show windows: "show this form modally and return when
 // it closes", and show a report. The GUI implements it with the Qt windows; a test
 // implements it with a scripted user that drives the form's handlers.
+#include <string>
+
 namespace tolmex::shell {
 
 class Form;
@@ -20,6 +22,10 @@ class WindowHost {
 
   // Wait cursor during long work.
   virtual void SetBusy(bool busy) {}
+
+  // Progress of long work: `done` of `total` steps, under `caption`. False once the person
+  // asked to stop. A call with done >= total ends the progress.
+  virtual bool Progress(const std::string& caption, long long done, long long total) { return true; }
 };
 
 }  // namespace tolmex::shell

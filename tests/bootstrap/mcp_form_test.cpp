@@ -401,5 +401,46 @@ TEST(Probabilities, LowerTriangleInBlocksOfFive) {
   EXPECT_NE(t.find(nl + "   7      10.000000 " + traco + nl, b2), std::string::npos);
 }
 
+
+// Long resampling shows its progress through the host; "Cancelar" stops it in each of the
+// procedures: the report says so, nothing more is computed, and the progress is closed.
+TEST(Progresso, CancelarParaAsReamostragens) {
+  class Host : public ScriptedWindowHost {
+   public:
+    bool Progress(const std::string& caption, long long done, long long total) override {
+      EXPECT_EQ(caption, kProgresso);
+      EXPECT_EQ(total, 5000);
+      if (done >= total) ++fechados;
+      else ultimo = done;
+      return done < 1000;
+    }
+    long long ultimo = 0;
+    int fechados = 0;
+  };
+  const data::DataTable t = Feijao();
+  for (auto [opcao, proc] : {std::pair{Opcao::Controle, Procedimento::Tukey},
+                             std::pair{Opcao::Multiplas, Procedimento::Tukey},
+                             std::pair{Opcao::Multiplas, Procedimento::SNK},
+                             std::pair{Opcao::Multiplas, Procedimento::ScottKnott}}) {
+    Configuracao c;
+    c.classe = "Cultivar";
+    c.resposta = "Prod";
+    c.nsimboot = "5000";
+    c.opcao = opcao;
+    c.procedimento = proc;
+    ScriptedPrompter prompter;
+    Host host;
+    shell::Report report;
+    shell::Random rnd(7);
+    const ResultadoRun r = ComparaBootstrap(c, &t, "dic_feijao.fdt", report, prompter, rnd, &host);
+    EXPECT_EQ(r.desfecho, Desfecho::Recusado);
+    EXPECT_GE(host.ultimo, 1000);
+    EXPECT_LT(host.ultimo, 1100);
+    EXPECT_EQ(host.fechados, 1);
+    EXPECT_NE(report.Text().find(kCancelado), std::string::npos);
+    EXPECT_EQ(report.Text().find("Número de reamostragem"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace tolmex::bootstrap

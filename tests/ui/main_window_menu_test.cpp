@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
-#include <QDesktopServices>
+#include <QTextBrowser>
 #include <QDialog>
 #include <QUrl>
 #include <QDialogButtonBox>
@@ -21,6 +21,7 @@
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/window_fit.h"
 #include "shell/ui/notarich_window.h"
 #include "shell/ui/qt_window_host.h"
 
@@ -167,28 +168,21 @@ TEST(MainWindow, CloseAsksTheGuardsThenOnceAboutUnsavedReports) {
   f.prompter.VerifyDone();
 }
 
-// Receives the URLs the program asks the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void Open(const QUrl& url) { urls << url; }
-};
-
-// A guide page opens with the desktop's handler; a missing page is said, never silent.
+// A guide page opens in the program's own guide window (no web browser needed); a missing
+// page is said, never silent.
 TEST(UserGuide, PagesOpenOrTheirAbsenceIsSaid) {
   ScriptedPrompter prompter;
-  UrlCatcher catcher;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
   const QString opened = OpenUserGuide(prompter, "modelo.html");
   ASSERT_FALSE(opened.isEmpty());
-  ASSERT_EQ(catcher.urls.size(), 1);
-  EXPECT_TRUE(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("docs/guia/modelo.html")));
+  QTextBrowser* guide = GuideWindow();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->window()->isVisible());
+  EXPECT_TRUE(guide->source().toLocalFile().endsWith(QStringLiteral("docs/guia/modelo.html")));
+  EXPECT_TRUE(guide->toPlainText().contains(QString::fromUtf8("Como escrever o modelo")));
   prompter.ExpectMessage(kGuideMissing);
   EXPECT_TRUE(OpenUserGuide(prompter, "nao-existe.html").isEmpty());
-  EXPECT_EQ(catcher.urls.size(), 1);
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(guide->source().toLocalFile().endsWith(QStringLiteral("modelo.html")));
+  guide->window()->close();
   prompter.VerifyDone();
 }
 
@@ -209,4 +203,3 @@ TEST(QtTranslations, StandardButtonsInPortuguese) {
 }  // namespace
 }  // namespace tolmex::shell::ui
 
-#include "main_window_menu_test.moc"

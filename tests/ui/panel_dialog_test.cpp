@@ -99,11 +99,44 @@ TEST(PanelDialog, ListSelectionAndClosingHandler) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(w.estDesc1.Chosen(), (std::vector<int>{0, 2}));
 
-  // "Arquivo" hides the parameter group.
+  // "Arquivo" hides the parameter group, and the window loses the group's height instead of
+  // keeping an empty area; "Teclado" brings both back.
   shell::ui::PanelDialog first(w.estPar1, nullptr);
   first.show();
+  const int full = first.height();
   first.Control("Entrada")->findChildren<QRadioButton*>()[1]->click();
   EXPECT_FALSE(first.Control("Parametro")->isVisible());
+  EXPECT_LE(first.height(), full - first.Control("Parametro")->sizeHint().height());
+  EXPECT_LE(first.height(), first.sizeHint().height() + 10);
+  first.Control("Entrada")->findChildren<QRadioButton*>()[0]->click();
+  EXPECT_TRUE(first.Control("Parametro")->isVisible());
+  EXPECT_GE(first.height(), full - 10);
+
+  // The typed-estimates window shows only the mean's four rows, without a tall empty area.
+  shell::ui::PanelDialog typed(w.estPar2, nullptr);
+  typed.show();
+  EXPECT_LE(typed.height(), typed.sizeHint().height() + 10);
+}
+
+// Enter in an edit presses the form's first button ("Calcular"), as in any dialog.
+TEST(PanelDialog, EnterPressesTheFirstButton) {
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Dot());
+  testing::ScriptedPrompter prompter;
+  testing::ScriptedWindowHost host;
+  shell::AppState app(prompter, host);
+  app.NewRunReport();
+  calculators::CalculatorWindows w(app);
+  shell::ui::PanelDialog window(w.normal, nullptr);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  auto* calcular = static_cast<QPushButton*>(window.Control("Bt_calcular"));
+  EXPECT_TRUE(calcular->isDefault());
+  EXPECT_FALSE(static_cast<QPushButton*>(window.Control("Bt_sair"))->isDefault());
+  auto* xc = static_cast<QLineEdit*>(window.Control("Ed_xc"));
+  xc->setFocus();
+  xc->setText("0");
+  QTest::keyClick(xc, Qt::Key_Return);
+  EXPECT_EQ(static_cast<QLineEdit*>(window.Control("Ed_res"))->text().toStdString(), "0.50000000000000");
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ QPushButton* Button(const QString& text) {
   b->setAutoDefault(false);
   return b;
 }
+// The button Enter presses: "Finalizar" of the option windows.
+QPushButton* DefaultButton(const QString& text) {
+  QPushButton* b = Button(text);
+  b->setDefault(true);
+  return b;
+}
 }  // namespace
 
 DescDialog::DescDialog(DescForm& form, QWidget* parent) : QDialog(parent), form_(form) {
@@ -259,7 +265,7 @@ EscolhaVarDialog::EscolhaVarDialog(TEscolhaVar& f, QWidget* parent) : DescDialog
   auto* v = new QVBoxLayout(this);
   combo_ = new QComboBox;
   v->addWidget(combo_);
-  auto* fin = Button(QStringLiteral("Finalizar"));
+  auto* fin = DefaultButton(QStringLiteral("Finalizar"));
   v->addWidget(fin, 0, Qt::AlignRight);
   connect(combo_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { f_.ByVar = i; });
   connect(fin, &QPushButton::clicked, this, [this] { Do([this] { f_.Finalizar(); }); });
@@ -285,7 +291,7 @@ ObsSelDialog::ObsSelDialog(TObsSel& f, QWidget* parent) : DescDialog(f, parent),
   g->addWidget(new QLabel(QStringLiteral("Observação final:")), 1, 0);
   last_ = new QLineEdit;
   g->addWidget(last_, 1, 1);
-  auto* fin = Button(QStringLiteral("Finalizar"));
+  auto* fin = DefaultButton(QStringLiteral("Finalizar"));
   g->addWidget(fin, 2, 1, Qt::AlignRight);
   connect(fin, &QPushButton::clicked, this, [this] {
     f_.ObsI = S(first_->text());
@@ -325,7 +331,7 @@ PctOptDialog::PctOptDialog(TPct_opt& f, QWidget* parent) : DescDialog(f, parent)
     });
   }
   v->addWidget(steps);
-  auto* fin = Button(QStringLiteral("Finalizar"));
+  auto* fin = DefaultButton(QStringLiteral("Finalizar"));
   v->addWidget(fin, 0, Qt::AlignRight);
   connect(fin, &QPushButton::clicked, this, [this] { Do([this] { f_.Finalizar(); }); });
 }
@@ -352,7 +358,7 @@ DistFreqDialog::DistFreqDialog(TDist_Freq& f, QWidget* parent) : DescDialog(f, p
   normal_ = new QCheckBox(QStringLiteral("Distribuição Normal"));
   pv->addWidget(normal_);
   v->addWidget(plot);
-  auto* fin = Button(QStringLiteral("Finalizar"));
+  auto* fin = DefaultButton(QStringLiteral("Finalizar"));
   v->addWidget(fin, 0, Qt::AlignRight);
   connect(memp_, &QRadioButton::clicked, this, [this] { Do([this] { f_.SelectMEMP(); }); });
   connect(scott_, &QRadioButton::clicked, this, [this] { Do([this] { f_.SelectScott(); }); });

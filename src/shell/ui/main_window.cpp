@@ -21,6 +21,7 @@
 #include "shell/random.h"
 #include "shell/ui/notarich_window.h"
 #include "shell/ui/qt_window_host.h"
+#include "shell/ui/window_fit.h"
 
 #ifndef TOLMEX_VERSION
 #define TOLMEX_VERSION ""
@@ -101,6 +102,7 @@ TTolmex1::TTolmex1(AppState& app, QtWindowHost& host, QWidget* parent)
   chart_ = new DecorativeChart(app_.prompter(), this);
   setCentralWidget(chart_);
   BuildMenu();
+  InstallTitleFitting();
   resize(720, 540);
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect r = s->availableGeometry();
@@ -194,8 +196,9 @@ QString OpenUserGuide(Prompter& prompter, const std::string& page) {
     prompter.Information(kGuideMissing);
     return {};
   }
+  // Read inside the program: a machine without a web browser still shows it.
   const QString path = QString::fromStdString(guide);
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  ShowGuidePage(path);
   return path;
 }
 
@@ -210,6 +213,10 @@ bool InstallQtPortuguese() {
   }
   QCoreApplication::installTranslator(t);
   translator = t;
+  // Without a configured locale Qt's own dialogs would write dates and sizes the English way
+  // ("12 Dec"); the program speaks Portuguese.
+  if (QLocale::system().language() == QLocale::C)
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   return true;
 }
 
@@ -239,7 +246,11 @@ QDialog* TTolmex1::CreateAboutBox() {
                                 .arg(QUrl::fromLocalFile(QString::fromStdString(guide)).toString()),
                             box);
     link->setTextFormat(Qt::RichText);
-    link->setOpenExternalLinks(true);
+    // The box closes first: the guide outlives it.
+    connect(link, &QLabel::linkActivated, this, [this, box] {
+      box->accept();
+      OpenHelp();
+    });
     layout->addWidget(link);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);

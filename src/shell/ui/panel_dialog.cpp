@@ -40,6 +40,7 @@ PanelDialog::PanelDialog(PanelForm& form, QWidget* parent) : QDialog(parent), fo
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   int row = 0;
+  bool hasDefault = false;
   for (const PanelItem& item : form.Items()) {
     const std::string id = item.id;
     switch (item.kind) {
@@ -95,6 +96,9 @@ PanelDialog::PanelDialog(PanelForm& form, QWidget* parent) : QDialog(parent), fo
       case PanelItem::Kind::Button: {
         auto* b = new QPushButton(Q(item.caption));
         b->setAutoDefault(false);
+        // Enter presses the first button ("Ok", "Calcular").
+        if (!hasDefault) b->setDefault(true);
+        hasDefault = true;
         connect(b, &QPushButton::clicked, this, [this, id] { Do([&] { form_.Press(id); }); });
         buttons->addWidget(b);
         widgets_[id] = b;
@@ -174,8 +178,15 @@ void PanelDialog::Refresh() {
     if (auto it = widgets_.find(form_.focus); it != widgets_.end()) it->second->setFocus();
     form_.focus.clear();
   }
-  // Rows shown or hidden: the window fits its rows again, without empty space.
-  if (resized) adjustSize();
+  // Rows shown or hidden: the window fits its rows again, without empty space. The layout
+  // learns of the hidden rows only when it is activated.
+  if (resized) {
+    if (layout()) {
+      layout()->invalidate();
+      layout()->activate();
+    }
+    resize(width(), sizeHint().height());
+  }
   refreshing_ = false;
 }
 

@@ -4,10 +4,19 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QUrl>
+#include <filesystem>
+
+#ifndef TOLMEX_SOURCE_DIR
+#define TOLMEX_SOURCE_DIR ""
+#endif
 
 namespace tolmex::shell::ui {
 
@@ -109,11 +118,50 @@ std::optional<std::string> QtPrompter::InputBox(const std::string& title, const 
   return dlg.textValue().toStdString();
 }
 
+QString ExamplesFolder() {
+  namespace fs = std::filesystem;
+  const fs::path exe = QCoreApplication::applicationDirPath().toStdString();
+  const std::string source = TOLMEX_SOURCE_DIR;
+  std::vector<fs::path> candidates{exe / "examples", exe / ".." / "share" / "tolmex" / "examples"};
+  if (!source.empty()) candidates.push_back(fs::path(source) / "examples");
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    if (fs::is_directory(c, ec)) return QString::fromStdString(fs::weakly_canonical(c, ec).string());
+  }
+  return {};
+}
+
+QString DialogFilters(const FileDialogRequest& request) {
+  if (!request.filter.empty()) return QtFileFilter(request.filter);
+  // No filter asked for: the default extension's files, then all files (an empty
+  // "Arquivos do tipo" box would leave the person guessing).
+  const QString all = QStringLiteral("Todos os arquivos (*)");
+  if (request.defaultExt.empty()) return all;
+  const QString ext = QString::fromStdString(request.defaultExt);
+  return QStringLiteral("Arquivos %1 (*.%1);;").arg(ext) + all;
+}
+
 std::optional<FileDialogResult> QtPrompter::FileDialog(const FileDialogRequest& request, bool save) {
   QFileDialog dlg(parent(), QString::fromStdString(request.title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QStringList filters = QtFileFilter(request.filter).split(QStringLiteral(";;"));
+  // Wide enough for the names, sizes and dates of the files, within a 1366 x 768 screen.
+  dlg.resize(820, 500);
+  if (auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter"))) split->setSizes({160, 660});
+  if (auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = view->header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+  // The tables that come with the program, one click away.
+  if (const QString examples = ExamplesFolder(); !examples.isEmpty()) {
+    QList<QUrl> side = dlg.sidebarUrls();
+    const QUrl url = QUrl::fromLocalFile(examples);
+    if (!side.contains(url)) side << url;
+    dlg.setSidebarUrls(side);
+  }
+  const QStringList filters = DialogFilters(request).split(QStringLiteral(";;"));
   dlg.setNameFilters(filters);
   if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
     dlg.selectNameFilter(filters[request.filterIndex - 1]);

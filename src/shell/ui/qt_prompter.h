@@ -13,6 +13,12 @@ namespace tolmex::shell::ui {
 QString BoxText(const std::string& text);
 // "Desc (*.a)|*.a|Desc2|*.b" as a Qt name filter list "Desc (*.a);;Desc2 (*.b)".
 QString QtFileFilter(const std::string& filter);
+// The name filters of a file dialog: the request's, or its default extension's files and all
+// files when it names none.
+QString DialogFilters(const FileDialogRequest& request);
+// The folder of the example tables that come with the program (beside the executable,
+// installed under ../share/tolmex, or in the source folder); empty when there is none.
+QString ExamplesFolder();
 
 class QtPrompter : public Prompter {
  public:

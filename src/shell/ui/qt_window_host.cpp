@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <stdexcept>
 
 #include "shell/ui/notarich_window.h"
+#include "shell/ui/window_fit.h"
 
 namespace tolmex::shell::ui {
 
@@ -44,7 +46,18 @@ void QtWindowHost::ShowModal(Form& form) {
   // The wait cursor of a long step must not cover a dialog that waits for the person.
   const int busy = busy_;
   for (int k = 0; k < busy; ++k) SetBusy(false);
+  const QPointer<QWidget> outer = shownUnderModal_;
+  shownUnderModal_ = nullptr;
   d->exec();
+  // A report shown while this dialog was open stays usable under the dialog that is modal
+  // now (if any), and in front of the window the closed dialog gives the focus back to.
+  const QPointer<QWidget> shown = shownUnderModal_;
+  if (shown && shown->isVisible()) {
+    KeepUsableUnderModal(*shown);
+    shown->raise();
+    shown->activateWindow();
+  }
+  shownUnderModal_ = shown ? shown : outer;
   for (int k = 0; k < busy; ++k) SetBusy(true);
 }
 
@@ -62,6 +75,12 @@ NotaRichWindow& QtWindowHost::ReportWindow(Report& report) {
 
 void QtWindowHost::ShowReport(Report& report) {
   NotaRichWindow& w = ReportWindow(report);
+  // Shown while a dialog waits for the person (the calculators' report buttons, each
+  // "Analisar" of the descriptive statistics): above that dialog and usable.
+  if (QApplication::activeModalWidget()) {
+    KeepUsableUnderModal(w);
+    shownUnderModal_ = &w;
+  }
   if (w.isVisible()) {
     w.Flush();
   } else if (w.property("tolmexShown").toBool()) {
@@ -94,6 +113,28 @@ void QtWindowHost::SetBusy(bool busy) {
     --busy_;
     QApplication::restoreOverrideCursor();
   }
+}
+
+bool QtWindowHost::Progress(const std::string& caption, long long done, long long total) {
+  if (done >= total || total <= 0) {
+    delete progress_.data();  // called from the work, never from the window's own handlers
+    return true;
+  }
+  if (!progress_) {
+    QWidget* owner = QApplication::activeModalWidget();
+    progress_ = new QProgressDialog(QString::fromStdString(caption), QStringLiteral("Cancelar"), 0,
+                                    1000, owner ? owner : parent_);
+    progress_->setWindowTitle(QStringLiteral("Tolmex"));
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(800);  // quick work never shows it
+    progress_->setValue(0);
+  }
+  // Per mille, so that a million steps move the bar as smoothly as a hundred. Setting the
+  // value of a modal progress window lets the window paint and take the click on "Cancelar".
+  progress_->setValue(static_cast<int>(1000.0 * static_cast<double>(done) / static_cast<double>(total)));
+  return !progress_->wasCanceled();
 }
 
 }  // namespace tolmex::shell::ui

@@ -10,6 +10,7 @@
 // `CreateWindow`), keeps it for the rest of the run, and runs it modally. Reports map to their
 // TFormNotaRich windows, created when first needed.
 #include <QPointer>
+#include <QProgressDialog>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "shell/window_host.h"
 
 class QDialog;
+
 
 namespace tolmex::shell::ui {
 
@@ -47,6 +49,10 @@ class QtWindowHost : public WindowHost {
   void ShowReport(Report& report) override;
   void ShowReportModal(Report& report) override;
   void SetBusy(bool busy) override;
+  // A "Cancelar" progress window, shown when the work lasts more than a moment.
+  bool Progress(const std::string& caption, long long done, long long total) override;
+  // The progress window while one is open (tests).
+  QProgressDialog* ProgressWindow() const { return progress_.data(); }
 
   // The report's window, created when needed.
   NotaRichWindow& ReportWindow(Report& report);
@@ -59,6 +65,9 @@ class QtWindowHost : public WindowHost {
   std::map<const Form*, QPointer<QDialog>> dialogs_;
   std::map<const Report*, QPointer<NotaRichWindow>> reports_;
   int busy_ = 0;
+  // The last report shown while a modal dialog was open.
+  QPointer<QWidget> shownUnderModal_;
+  QPointer<QProgressDialog> progress_;
 };
 
 }  // namespace tolmex::shell::ui
