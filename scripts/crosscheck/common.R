@@ -37,6 +37,8 @@ note <- function(msg) {
 
 # Numbers in a line (point or comma decimals, signs, exponents).
 nums <- function(line) {
+  if (!length(line)) return(numeric())
+  line <- line[1]
   m <- regmatches(line, gregexpr("[-+]?[0-9]+([.,][0-9]+)?([eE][-+]?[0-9]+)?", line))[[1]]
   as.numeric(sub(",", ".", m, fixed = TRUE))
 }

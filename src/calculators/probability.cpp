@@ -15,6 +15,12 @@ using shell::FormatGeneral17;
 using shell::FormatInt;
 
 namespace {
+
+// The standard normal point with P(Z > z) = p. For a small p the point is the negated lower
+// quantile of p itself: 1 − p would keep only the first digits of a tiny tail.
+double UpperNormalQuantile(double p) {
+  return p < 0.5 ? -numeric::QuantilNormal(p) : numeric::QuantilNormal(1 - p);
+}
 constexpr const char* kCrLf = "\r\n";
 // Lines whose P(Y = y) is below this are not printed in the tables.
 constexpr double kTiny = 1e-18;
@@ -155,7 +161,7 @@ double NormalUpper(double mean, double variance, double xc) {
 }
 
 double NormalQuantile(double mean, double variance, double p) {
-  return numeric::QuantilNormal(1 - p) * std::sqrt(variance) + mean;
+  return UpperNormalQuantile(p) * std::sqrt(variance) + mean;
 }
 
 std::string NormalBlock(double mean, double variance, double xc, double p) {
@@ -181,7 +187,7 @@ TAnswer TQuantile(double v, double delta, double p) {
     std::int32_t err = 0;
     return {numeric::QuantilTNC(1 - p, v, delta, err), false};
   }
-  return {numeric::QuantilNormal(1 - p), true};
+  return {UpperNormalQuantile(p), true};
 }
 
 std::string TBlock(double v, double tc, double p) {
