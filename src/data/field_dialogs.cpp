@@ -1,4 +1,5 @@
 #include "data/field_dialogs.h"
+#include "shell/app_state.h"
 
 #include "data/graph_form.h"
 #include "data/table_convert.h"
@@ -87,7 +88,7 @@ void TForm_nomes::EfetivarClick() {
     Owner->AlignFieldsRight();
     prompter_.Information("Campos renomeados com sucesso!");
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro durante a renomeação: ") + e.what());
+    prompter_.Error(std::string("Erro durante a renomeação: ") + shell::ExceptionText(e));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "data/graph_form.h"
+#include "shell/app_state.h"
 
 #include <algorithm>
 #include <charconv>
@@ -111,7 +112,7 @@ bool TGraphForm::PostPendingEdit() {
   try {
     Table1.Post();
   } catch (const std::exception& e) {
-    prompter_.Error(e.what());
+    prompter_.Error(shell::ExceptionText(e));
     return false;
   }
   appendedUntouched_ = false;
@@ -171,7 +172,7 @@ void TGraphForm::LoadTable() {
     Columns.clear();
     CurrentCol = -1;
     NotifyTable();
-    prompter_.Error(std::string("Erro ao carregar: ") + e.what() + "\r\n" + kLoadTail);
+    prompter_.Error(std::string("Erro ao carregar: ") + shell::ExceptionText(e) + "\r\n" + kLoadTail);
   }
   RefreshStatus(false);
   NotifyState();
@@ -182,7 +183,7 @@ bool TGraphForm::SaveTable() {
   try {
     Table1.Post();
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao salvar tabela: ") + e.what());
+    prompter_.Error(std::string("Erro ao salvar tabela: ") + shell::ExceptionText(e));
     return false;
   }
   appendedUntouched_ = false;
@@ -196,7 +197,7 @@ bool TGraphForm::SaveTable() {
   try {
     SaveTableFile(Table1, FCurrentFileName);
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao salvar tabela: ") + e.what());
+    prompter_.Error(std::string("Erro ao salvar tabela: ") + shell::ExceptionText(e));
     return false;
   }
   MarkSaved();
@@ -255,7 +256,7 @@ void TGraphForm::CreateNewTable() {
     AlignFieldsRight();
     SaveTable();
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao criar tabela: ") + e.what());
+    prompter_.Error(std::string("Erro ao criar tabela: ") + shell::ExceptionText(e));
   }
   RefreshStatus(false);
   NotifyTable();
@@ -328,7 +329,7 @@ void TGraphForm::SalvarComo1Click() {
     SaveTableFile(converted, WithFdtExtension(r->path));
     prompter_.Information("Tabela convertida e salva com sucesso!");
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao salvar tabela: ") + e.what());
+    prompter_.Error(std::string("Erro ao salvar tabela: ") + shell::ExceptionText(e));
   }
   NotifyTable();
 }
@@ -419,7 +420,7 @@ void TGraphForm::Desativar1Click() {
       // From the last row up, so that the positions still to delete do not move.
       for (int r : rows) Table1.DeleteRow(r);
     } catch (const std::exception& e) {
-      prompter_.Error(e.what());
+      prompter_.Error(shell::ExceptionText(e));
     }
     RefreshStatus(false);
     NotifyTable();
@@ -480,7 +481,7 @@ void TGraphForm::Acrescentar1Click() {
     SaveTable();
   } catch (const std::exception& e) {
     Table2 = DataTable();
-    prompter_.Error(std::string("Erro ao adicionar campos: ") + e.what());
+    prompter_.Error(std::string("Erro ao adicionar campos: ") + shell::ExceptionText(e));
   }
   NotifyState();
 }
@@ -529,7 +530,7 @@ void TGraphForm::Deletar3Click() {
     SaveTable();
   } catch (const std::exception& e) {
     Table2 = DataTable();
-    prompter_.Error(std::string("Erro ao deletar campo: ") + e.what());
+    prompter_.Error(std::string("Erro ao deletar campo: ") + shell::ExceptionText(e));
   }
   NotifyState();
 }
@@ -573,7 +574,7 @@ void TGraphForm::AlterarTipoColunaClick() {
     prompter_.Information("Sucesso! Coluna \"" + name + "\" agora é " +
                           (toText ? "Texto" : "Numérica"));
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao converter coluna: ") + e.what());
+    prompter_.Error(std::string("Erro ao converter coluna: ") + shell::ExceptionText(e));
   }
   NotifyState();
 }
@@ -693,7 +694,7 @@ bool TGraphForm::SetCell(int row, int col, const std::string& text) {
     else
       Table1.SetCurrentValue(col, text);
   } catch (const std::exception& e) {
-    prompter_.Error(e.what());
+    prompter_.Error(shell::ExceptionText(e));
     NotifyTable();
     return false;
   }
@@ -717,7 +718,7 @@ void TGraphForm::EnterPressed() {
   try {
     Table1.Post();
   } catch (const std::exception& e) {
-    prompter_.Error(e.what());
+    prompter_.Error(shell::ExceptionText(e));
     return;
   }
   const int cur = Table1.CurrentRow();

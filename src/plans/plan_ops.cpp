@@ -1,4 +1,5 @@
 #include "plans/plan_ops.h"
+#include "shell/app_state.h"
 
 #include <filesystem>
 #include <optional>
@@ -38,7 +39,7 @@ bool SaveTo(PlanContext& ctx, const char* fallback) {
     g.Table1.Post();
     data::SaveTableFile(g.Table1, path);
   } catch (const std::exception& e) {
-    ctx.prompter.Error(std::string("Erro ao salvar tabela: ") + e.what());
+    ctx.prompter.Error(std::string("Erro ao salvar tabela: ") + shell::ExceptionText(e));
     return false;
   }
   g.MarkSaved();
@@ -120,7 +121,7 @@ bool CriaEstruturaPlano(PlanContext& ctx, const FactorialSpec& spec) {
     g.MarkSaved();
     g.AlignFieldsRight();
   } catch (const std::exception& e) {
-    ctx.prompter.Error(std::string("Erro ao criar estrutura: ") + e.what());
+    ctx.prompter.Error(std::string("Erro ao criar estrutura: ") + shell::ExceptionText(e));
     CloseIfOpen(g);
     return false;
   }
@@ -206,7 +207,7 @@ bool CriaEstruturaLatice(PlanContext& ctx) {
     data::SaveTableFile(t, g.FCurrentFileName);
     g.MarkSaved();
   } catch (const std::exception& e) {
-    ctx.prompter.Error(std::string("Erro ao criar estrutura da tabela: ") + e.what());
+    ctx.prompter.Error(std::string("Erro ao criar estrutura da tabela: ") + shell::ExceptionText(e));
     CloseIfOpen(g);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 
 namespace tolmex::shell {
 
@@ -55,6 +56,12 @@ bool AppState::RunMenuCommand(const std::function<void()>& command) {
   return ok && !cancelled;
 }
 
+std::string ExceptionText(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    return "Memória insuficiente";
+  return e.what();
+}
+
 bool RunCommand(Prompter& prompter, const std::function<void()>& command) {
   try {
     command();
@@ -62,7 +69,7 @@ bool RunCommand(Prompter& prompter, const std::function<void()>& command) {
   } catch (const std::bad_alloc&) {
     prompter.Error("Memória insuficiente para concluir a operação.");
   } catch (const std::exception& e) {
-    prompter.Error(e.what());
+    prompter.Error(ExceptionText(e));
   } catch (...) {
     prompter.Error("Erro inesperado.");
   }

@@ -3,6 +3,7 @@
 // the run report `CurrentReport`, the main report `FormNotaRich`, and the ports.
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,11 @@ class AppState {
 
 inline constexpr const char* kUnsavedReportsQuestion =
     "Existem relatórios não salvos. Deseja sair mesmo assim?";
+
+// The text shown to the person for an exception caught by a handler: the program's own
+// errors carry Portuguese texts; an allocation failure (whose library text is English) says
+// "Memória insuficiente".
+std::string ExceptionText(const std::exception& e);
 
 // Runs one command of a menu. An exception escaping from it is shown in an error box with
 // its text and does not go further; returns false then.

@@ -144,6 +144,25 @@ TEST(RunCommand, AnEscapingErrorIsShownWithItsText) {
   EXPECT_TRUE(ran);
 }
 
+// The library's texts of an allocation failure are English ("std::bad_alloc",
+// "vector::reserve"): every handler shows "Memória insuficiente" instead; the program's own
+// Portuguese texts pass unchanged.
+TEST(ExceptionText, AllocationFailuresSpeakPortuguese) {
+  EXPECT_EQ(ExceptionText(std::bad_alloc()), "Memória insuficiente");
+  try {
+    std::vector<double> v;
+    v.reserve(v.max_size() + 1);
+    ADD_FAILURE() << "reserve beyond max_size did not throw";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ExceptionText(e), "Memória insuficiente");
+  }
+  EXPECT_EQ(ExceptionText(std::runtime_error("Posição fora da tabela.")), "Posição fora da tabela.");
+  ScriptedPrompter prompter;
+  prompter.ExpectMessage("Memória insuficiente", BoxKind::Error);
+  EXPECT_FALSE(RunCommand(prompter, [] { std::vector<int>().reserve(std::size_t(-1)); }));
+  prompter.VerifyDone();
+}
+
 TEST(About, TitleCarriesVersionAndArchitecture) {
   EXPECT_EQ(AboutTitle("6.5.0.0"), "Tolmex 6.5.0.0 (64-bit)");
   EXPECT_EQ(AboutTitle("7.1.2.3"), "Tolmex 7.1.2.3 (64-bit)");

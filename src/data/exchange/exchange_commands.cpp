@@ -1,4 +1,5 @@
 #include "data/exchange/exchange_commands.h"
+#include "shell/app_state.h"
 
 #include <cctype>
 #include <exception>
@@ -102,7 +103,7 @@ void ExchangeCommands::Exportar() {
     // The file was not replaced and the table is as it was.
     prompter_.Error("Memória insuficiente para exportar a tabela; nenhum arquivo foi alterado.");
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao exportar: ") + e.what());
+    prompter_.Error(std::string("Erro ao exportar: ") + shell::ExceptionText(e));
   }
 }
 
@@ -136,7 +137,7 @@ void ExchangeCommands::Importar() {
     prompter_.Error("Memória insuficiente para importar o arquivo; a tabela aberta não foi alterada.");
     return;
   } catch (const std::exception& e) {
-    prompter_.Error(std::string("Erro ao importar: ") + e.what());
+    prompter_.Error(std::string("Erro ao importar: ") + shell::ExceptionText(e));
     return;
   }
   if (!result.read) {

@@ -1,4 +1,5 @@
 #include "data/ui/graph_window.h"
+#include "shell/app_state.h"
 
 #include "data/ui/exchange_menu.h"
 
@@ -279,7 +280,7 @@ void TGraphFormWindow::Run(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    prompter_.Error(e.what());
+    prompter_.Error(shell::ExceptionText(e));
   }
   TableChanged();
   StateChanged();
