@@ -178,7 +178,8 @@ constexpr double kHugeDf = 1e15;
 }
 
 TAnswer TUpper(double v, double delta, double tc) {
-  if (v <= kHugeDf) return {1 - numeric::ProbTNC(tc, v, delta), false};
+  // The noncentral series may end a few units of 1e-14 above 1: no negative probability.
+  if (v <= kHugeDf) return {std::max(0.0, 1 - numeric::ProbTNC(tc, v, delta)), false};
   return {1 - numeric::ProbNormal(tc), true};
 }
 

@@ -98,6 +98,8 @@ TEST(ProbabilityGrid, NoncentralT) {
   Near(TUpper(1e12, -2, 2.0).value, 3.16712418337221e-05, 1e-15, "v = 1e12, delta = -2");
   Near(TUpper(1e7, 0, 0.7).value, 0.24196366036509431, 1e-15, "v = 1e7");
   Near(TQuantile(1e12, 0, 0.025).value, 1.9599639845424262, 1e-9, "quantile v = 1e12");
+  // Far in the upper tail of a noncentral t the series ends just above 1: 0, not -7e-14.
+  for (double v : {30.0, 1000.0, 1e6}) EXPECT_GE(TUpper(v, 10, 50).value, 0.0) << v;
   // Beyond 1e15 degrees of freedom the normal answers and delta is ignored.
   const TAnswer big = TUpper(2e15, 3, 1.0);
   EXPECT_TRUE(big.centralOnly);
