@@ -51,7 +51,8 @@ cmake --build "$build" --target ui_regression_screenshots_test
 # Scott-Knott report.
 cmake --build "$build" --target ui_bootstrap_screenshots_test
 "$build/tests/ui/ui_bootstrap_screenshots_test"
-# Charts for publication: the "Gráficos" dialog with grouped means and with a dose curve.
+# Charts for publication: the "Gráficos" dialog with grouped means, with a dose curve and
+# with the dose curves within each cultivar.
 cmake --build "$build" --target ui_publication_charts_test
 "$build/tests/ui/ui_publication_charts_test"
 echo "pictures in $out"

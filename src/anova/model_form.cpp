@@ -1,6 +1,7 @@
 #include "anova/model_form.h"
 
 #include "anova/model_language.h"
+#include "anova/scratch_table.h"
 #include "data/data_table.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
@@ -54,7 +55,7 @@ void TForm_modelo::FillColumns() {
 void TForm_modelo::AbrirArquivo() {
   if (!source_.ConfirmDiscardEdits()) return;
   source_.CloseTable();
-  source_.LoadTable();
+  source_.LoadTableOfAtMost(kMaxScratchColumns, ScratchTable::kTooManyColumnsMessage);
   if (source_.Table().Active()) FillColumns();
 }
 

@@ -119,6 +119,65 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The fitted curve of the regression sampled at 101 points between its smallest and
+// largest level (points where a term is undefined are left out).
+void SampleCurve(const PubRegression& r, std::vector<double>& cx, std::vector<double>& cy) {
+  if (r.x.empty()) return;
+  const auto [lo, hi] = std::minmax_element(r.x.begin(), r.x.end());
+  constexpr int kSteps = 100;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double x = *lo + (*hi - *lo) * i / kSteps;
+    double y = r.estimate.empty() ? 0.0 : r.estimate[0];
+    for (std::size_t j = 0; j < r.terms.size() && j + 1 < r.estimate.size(); ++j)
+      if (!(j + 1 < r.collinear.size() && r.collinear[j + 1]))
+        y += r.estimate[j + 1] * levels::ValorTermo(r.terms[j], x);
+    if (!std::isfinite(y)) continue;
+    cx.push_back(x);
+    cy.push_back(y);
+  }
+}
+
+// The inverse of a transformation (codes as TransformValue): the value on the scale of the
+// data whose transform is m. Every transformation offered is strictly increasing, so the
+// inverse keeps the order of the means and the letters of the transformed analysis apply.
+double BackTransform(double m, int code) {
+  switch (code) {
+    case 1: return m * m;
+    case 2: return m * m - 0.5;
+    case 3: return m * m - 1.0;
+    case 4: return std::pow(10.0, m);
+    case 5: return std::exp(m);
+    default: return m;
+  }
+}
+
+// "√(Prod + 0,5)": the scale of a transformed analysis.
+std::string ScaleName(const std::string& y, int code, const shell::NumberLocale& loc) {
+  switch (code) {
+    case 1: return "√(" + y + ")";
+    case 2: return "√(" + y + " + " + WithSeparator("0.5", loc) + ")";
+    case 3: return "√(" + y + " + 1)";
+    case 4: return "log₁₀(" + y + ")";
+    case 5: return "ln(" + y + ")";
+    default: return y;
+  }
+}
+
+// "m² − 0,5": the back-transformation of a mean m, as the footnote states it.
+std::string InverseText(int code, const shell::NumberLocale& loc) {
+  switch (code) {
+    case 1: return "m²";
+    case 2: return "m² − " + WithSeparator("0.5", loc);
+    case 3: return "m² − 1";
+    case 4: return "10^m";
+    case 5: return "e^m";
+    default: return "m";
+  }
+}
+
+constexpr const char* kMarksNote =
+    "** e *: significativo a 1% e a 5% de probabilidade pelo teste t; ns: não significativo. ";
+
 struct Builder {
   const AnovaState& st;
   int v, t;
@@ -126,16 +185,42 @@ struct Builder {
   int d;
   std::string response;
   shell::PublicationContent out;
+  int tcode = 0;  // transformation of the analysis (0: none)
+
+  // The axis title of the means: the response, or its transformed scale.
+  std::string Scale() const { return ScaleName(response, tcode, loc); }
+  // A chart's title: the table's, naming the transformed scale the chart is drawn on.
+  std::string ChartTitle(std::string title) const {
+    const std::string from = "de " + response + " ";
+    const std::size_t at = title.find(from);
+    if (tcode != 0 && at != std::string::npos) title.replace(at, from.size(), "de " + Scale() + " ");
+    return title;
+  }
+  std::string Back(double m) const { return Fixed(BackTransform(m, tcode), dBack, loc); }
+  int dBack = 0;  // decimals of the back-transformed means (the data's scale)
+
+  // The footnote sentence of a transformed analysis; `where` says where the back-transformed
+  // means are ("na última coluna", "entre parênteses"), empty when the table has none.
+  std::string TransformNote(const std::string& where) const {
+    if (tcode == 0) return "";
+    std::string note = "Análise dos dados transformados em " + Scale() + ": ";
+    if (where.empty()) return note + "médias e equações nessa escala. ";
+    return note + "médias e erros padrão nessa escala; " + where + ", a média retransformada, " +
+           InverseText(tcode, loc) + " (m: média transformada" +
+           (tcode >= 4 ? "; é a média geométrica dos dados" : "") +
+           "), com as letras da análise transformada. ";
+  }
 
   void MainEffect(const PubTest& test) {
     shell::PublicationTable tab;
     tab.title = "Médias de " + response + " por " + test.factor;
     tab.rows.push_back({test.factor, "Média", "Erro padrão"});
+    if (tcode != 0) tab.rows.back().push_back("Média retransformada");
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Means;
-    ch.title = tab.title;
+    ch.title = ChartTitle(tab.title);
     ch.xTitle = test.factor;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     ch.seriesNames = {response};
     ch.values.resize(1);
     ch.errors.resize(1);
@@ -143,15 +228,24 @@ struct Builder {
     for (const auto& m : test.means) {
       const double se = m.n > 0 && test.qm > 0 ? std::sqrt(test.qm / m.n) : 0.0;
       tab.rows.push_back({m.label, Fixed(m.media, d, loc) + " " + m.letters, Fixed(se, d, loc)});
+      if (tcode != 0) tab.rows.back().push_back(Back(m.media) + " " + m.letters);
       ch.categories.push_back(m.label);
       ch.values[0].push_back(m.media);
       ch.errors[0].push_back(se);
       ch.letters[0].push_back(m.letters);
     }
     tab.footnote = "Médias seguidas pela mesma letra não diferem entre si " + TestPhrase(test, loc) +
-                   ". " + CvAndObservations(st, loc);
+                   ". " + TransformNote("na última coluna") + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
     out.charts.push_back(std::move(ch));
+  }
+
+  // The end of the footnote sentence on the split of `factor` that gave no letters.
+  std::string MissingSplit(const std::string& factor, const std::string& letters) const {
+    const bool byRegression =
+        std::find(regressionFactors.begin(), regressionFactors.end(), factor) != regressionFactors.end();
+    return byRegression ? " foi feito por regressão (sem letras " + letters + "; equações na tabela de regressão)."
+                        : " não foi pedido (sem letras " + letters + ").";
   }
 
   // A two-factor interaction: rows the levels of A, columns those of B; the uppercase letter
@@ -183,9 +277,9 @@ struct Builder {
     tab.rows.push_back(h2);
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::GroupedMeans;
-    ch.title = tab.title;
+    ch.title = ChartTitle(tab.title);
     ch.xTitle = A;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     ch.categories = rowsA;
     for (const auto& b : colsB) {
       ch.seriesNames.push_back(B + " " + b);
@@ -210,7 +304,8 @@ struct Builder {
           continue;
         }
         std::string letters = (mu ? Upper(mu->letters) : "") + (ml ? ml->letters : "");
-        row.push_back(Fixed(m->media, d, loc) + (letters.empty() ? "" : " " + letters));
+        row.push_back(Fixed(m->media, d, loc) + (letters.empty() ? "" : " " + letters) +
+                      (tcode != 0 ? " (" + Back(m->media) + ")" : ""));
         const PubTest* used = mu ? upper : lower;
         ch.values[c].push_back(m->media);
         ch.errors[c].push_back(m->n > 0 && used->qm > 0 ? std::sqrt(used->qm / m->n) : 0.0);
@@ -230,13 +325,13 @@ struct Builder {
     } else if (tu) {
       note = "Médias seguidas pela mesma letra maiúscula na coluna não diferem entre si " +
              TestPhrase(*tu, loc) + "; o desdobramento de " + B + " dentro de " + A +
-             " não foi pedido (sem letras minúsculas).";
+             MissingSplit(B, "minúsculas");
     } else {
       note = "Médias seguidas pela mesma letra minúscula na linha não diferem entre si " +
              TestPhrase(*tl, loc) + "; o desdobramento de " + A + " dentro de " + B +
-             " não foi pedido (sem letras maiúsculas).";
+             MissingSplit(A, "maiúsculas");
     }
-    tab.footnote = note + " " + CvAndObservations(st, loc);
+    tab.footnote = note + " " + TransformNote("entre parênteses") + CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
     out.charts.push_back(std::move(ch));
   }
@@ -260,12 +355,15 @@ struct Builder {
       std::vector<std::string> row{r};
       for (const PubTest* p : tests) {
         const PubMean* m = FindMean(*p, r);
-        row.push_back(m ? Fixed(m->media, d, loc) + " " + m->letters : "-");
+        row.push_back(m ? Fixed(m->media, d, loc) + " " + m->letters +
+                              (tcode != 0 ? " (" + Back(m->media) + ")" : "")
+                        : "-");
       }
       tab.rows.push_back(std::move(row));
     }
     tab.footnote = "Médias seguidas pela mesma letra na coluna não diferem entre si " +
-                   TestPhrase(first, loc) + ". " + CvAndObservations(st, loc);
+                   TestPhrase(first, loc) + ". " + TransformNote("entre parênteses") +
+                   CvAndObservations(st, loc);
     out.tables.push_back(std::move(tab));
   }
 
@@ -279,34 +377,80 @@ struct Builder {
     }
     const std::string eq = RegressionEquation(r, loc);
     const std::string r2 = "R² = " + Fixed(r.R2, 2, loc) + "%";
-    tab.footnote = eq + "   " + r2 +
-                   ". ** e *: significativo a 1% e a 5% de probabilidade pelo teste t; ns: não "
-                   "significativo. " + CvAndObservations(st, loc);
+    tab.footnote = eq + "   " + r2 + ". " + kMarksNote + TransformNote("") + CvAndObservations(st, loc);
     shell::PublicationChart ch;
     ch.kind = shell::PublicationChart::Kind::Curve;
-    ch.title = tab.title;
+    ch.title = ChartTitle(tab.title);
     out.tables.push_back(std::move(tab));
     ch.xTitle = r.factor;
-    ch.yTitle = response;
+    ch.yTitle = Scale();
     ch.x = r.x;
     ch.y = r.means;
     ch.equation = eq + "   " + r2;
-    if (!r.x.empty()) {
-      const auto [lo, hi] = std::minmax_element(r.x.begin(), r.x.end());
-      constexpr int kSteps = 100;
-      for (int i = 0; i <= kSteps; ++i) {
-        const double x = *lo + (*hi - *lo) * i / kSteps;
-        double y = r.estimate.empty() ? 0.0 : r.estimate[0];
-        for (std::size_t j = 0; j < r.terms.size() && j + 1 < r.estimate.size(); ++j)
-          if (!(j + 1 < r.collinear.size() && r.collinear[j + 1]))
-            y += r.estimate[j + 1] * levels::ValorTermo(r.terms[j], x);
-        if (!std::isfinite(y)) continue;
-        ch.curveX.push_back(x);
-        ch.curveY.push_back(y);
-      }
-    }
+    SampleCurve(r, ch.curveX, ch.curveY);
     out.charts.push_back(std::move(ch));
   }
+
+  // Regression on the levels of a factor within each combination of the other factors of an
+  // interaction: one row per combination with its equation and R², and one chart with every
+  // combination's observed means and fitted curve.
+  void SplitRegression(const std::string& line, const std::vector<const PubRegression*>& regs) {
+    const PubRegression& first = *regs.front();
+    const std::string others = Joined(first.others, ", ");
+    shell::PublicationTable tab;
+    tab.title = "Regressão de " + response + " em função de " + first.factor + " dentro de cada nível de " +
+                others + " (" + line + ")";
+    tab.rows.push_back({others, "Equação ajustada", "R² (%)"});
+    shell::PublicationChart ch;
+    ch.kind = shell::PublicationChart::Kind::Curves;
+    ch.title = ChartTitle("Regressão de " + response + " em função de " + first.factor + " dentro de " + others);
+    ch.xTitle = first.factor;
+    ch.yTitle = Scale();
+    for (const PubRegression* r : regs) {
+      const std::string level = Joined(r->condition, " ");
+      const std::string eq = RegressionEquation(*r, loc);
+      tab.rows.push_back({level, eq, Fixed(r->R2, 2, loc)});
+      shell::PublicationCurve c;
+      // "Cultivar Precoce"; the level alone when it already names its factor.
+      c.name = first.others.size() == 1 && level.rfind(first.others[0], 0) != 0 ? first.others[0] + " " + level
+                                                                                : level;
+      c.x = r->x;
+      c.y = r->means;
+      SampleCurve(*r, c.curveX, c.curveY);
+      c.equation = eq + "   R² = " + Fixed(r->R2, 2, loc) + "%";
+      ch.curves.push_back(std::move(c));
+    }
+    tab.footnote = std::string(kMarksNote) + TransformNote("") + CvAndObservations(st, loc);
+    out.tables.push_back(std::move(tab));
+    out.charts.push_back(std::move(ch));
+  }
+
+  // The tables of the splits of one source: tests of means as a two-way table (two-factor
+  // interactions) or one table per slot, then the regressions within each combination.
+  void BuildSplits(const std::string& line, const std::map<int, std::vector<const PubTest*>>& bySlot,
+                   const std::map<int, std::vector<const PubRegression*>>& regBySlot) {
+    const std::vector<std::string> factors = TermFactors(line);
+    regressionFactors.clear();
+    for (const auto& [slot, regs] : regBySlot) AddOnce(regressionFactors, regs.front()->factor);
+    const bool twoWay = factors.size() == 2 && st.identifica_FV[U(fv_)] == kInteraction;
+    if (!twoWay) {
+      for (const auto& [slot, tests] : bySlot) SplitTable(line, tests);
+    } else {
+      // The first slot splitting each factor; every slot of the same factor after it, paired
+      // with the next slot of the other factor, makes another table.
+      std::vector<std::vector<const PubTest*>> aSlots, bSlots;
+      for (const auto& [slot, tests] : bySlot)
+        (tests.front()->factor == factors[0] ? aSlots : bSlots).push_back(tests);
+      const std::size_t n = std::max(aSlots.size(), bSlots.size());
+      for (std::size_t i = 0; i < n; ++i)
+        TwoWay(line, factors[0], factors[1], i < aSlots.size() ? aSlots[i] : std::vector<const PubTest*>{},
+               i < bSlots.size() ? bSlots[i] : std::vector<const PubTest*>{});
+    }
+    for (const auto& [slot, regs] : regBySlot) SplitRegression(line, regs);
+  }
+
+  int fv_ = 0;
+  std::vector<std::string> regressionFactors;  // split by regression in the current source
 };
 
 }  // namespace
@@ -344,6 +488,23 @@ void RecordMeansTest(AnovaState& st, PubTest base, const std::vector<LevelMean>&
   for (std::size_t i : byLevel)
     base.means.push_back(PubMean{sorted[i].label, sorted[i].media, sorted[i].n, letters[i]});
   st.pub.tests.push_back(std::move(base));
+}
+
+void RecordRegression(AnovaState& st, PubRegression base, const levels::RegressionLevelsInput& in,
+                      const levels::RegressionLevelsResult& res) {
+  if (!st.publicacao || res.models.empty()) return;
+  const levels::RegressionModel& full = res.models.back();
+  base.terms = in.terms;
+  base.estimate = full.estimate;
+  base.prT = full.prT;
+  base.collinear.assign(full.estimate.size(), false);
+  for (int c : full.collinear)
+    if (c >= 0 && c < static_cast<int>(base.collinear.size())) base.collinear[U(c)] = true;
+  base.R2 = full.R2;
+  base.x = in.x;
+  base.means = in.means;
+  base.estimated = full.estimated;
+  st.pub.regressions.push_back(std::move(base));
 }
 
 int DataDecimals(const AnovaState& st, int v) {
@@ -388,34 +549,29 @@ std::string RegressionEquation(const PubRegression& r, const shell::NumberLocale
 shell::PublicationContent BuildPublication(const AnovaState& st, int v, int t,
                                            const shell::NumberLocale& locale) {
   Builder b{st, v, t, locale, Decimals(st, v), {}, {}};
+  b.tcode = TransformCode(st, v, t);
+  b.dBack = b.d;
+  // Square roots and logarithms shrink the data: by default the transformed scale gets at
+  // least four decimals, the back-transformed means those of the data's scale.
+  if (b.tcode != 0 && st.casasPublicacao < 0) b.d = std::max(b.d, 4);
   b.response = v >= 1 && v <= static_cast<int>(st.responses.size()) ? st.responses[U(v - 1)] : "";
   // In the order of the model: main effects and regressions, then the splits of each source.
   for (int fv = 1; fv < st.nfv && fv <= kMaxFV; ++fv) {
     for (const auto& test : st.pub.tests)
       if (test.fv == fv && !test.split) b.MainEffect(test);
     for (const auto& reg : st.pub.regressions)
-      if (reg.fv == fv) b.Regression(reg);
+      if (reg.fv == fv && !reg.split) b.Regression(reg);
     // Splits by slot, each slot's combinations in order.
     std::map<int, std::vector<const PubTest*>> bySlot;
     for (const auto& test : st.pub.tests)
       if (test.fv == fv && test.split) bySlot[test.slot].push_back(&test);
-    if (bySlot.empty()) continue;
+    std::map<int, std::vector<const PubRegression*>> regBySlot;
+    for (const auto& reg : st.pub.regressions)
+      if (reg.fv == fv && reg.split) regBySlot[reg.slot].push_back(&reg);
+    if (bySlot.empty() && regBySlot.empty()) continue;
     const std::string& line = Linha(st, fv);
-    const std::vector<std::string> factors = TermFactors(line);
-    const bool twoWay = factors.size() == 2 && st.identifica_FV[U(fv)] == kInteraction;
-    if (!twoWay) {
-      for (const auto& [slot, tests] : bySlot) b.SplitTable(line, tests);
-      continue;
-    }
-    // The first slot splitting each factor; every slot of the same factor after it, paired
-    // with the next slot of the other factor, makes another table.
-    std::vector<std::vector<const PubTest*>> aSlots, bSlots;
-    for (const auto& [slot, tests] : bySlot)
-      (tests.front()->factor == factors[0] ? aSlots : bSlots).push_back(tests);
-    const std::size_t n = std::max(aSlots.size(), bSlots.size());
-    for (std::size_t i = 0; i < n; ++i)
-      b.TwoWay(line, factors[0], factors[1], i < aSlots.size() ? aSlots[i] : std::vector<const PubTest*>{},
-               i < bSlots.size() ? bSlots[i] : std::vector<const PubTest*>{});
+    b.fv_ = fv;
+    b.BuildSplits(line, bySlot, regBySlot);
   }
   return std::move(b.out);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "anova/levels/regression_levels.h"
 #include "anova/means/means_tests.h"
 #include "anova/procedures.h"
 #include "shell/number_locale.h"
@@ -24,6 +25,12 @@ std::vector<std::string> JournalLetters(const std::vector<LevelMean>& sorted,
 // split, the combination.
 void RecordMeansTest(AnovaState& st, PubTest base, const std::vector<LevelMean>& sorted,
                      const std::vector<Group>& groups, double qm);
+
+// Records a regression on levels that just printed its block (the model with every chosen
+// term) when the analysis builds tables for publication. `base` carries the source, the
+// slot, the factor and, for a split, the combination.
+void RecordRegression(AnovaState& st, PubRegression base, const levels::RegressionLevelsInput& in,
+                      const levels::RegressionLevelsResult& res);
 
 // Decimals of the data: the most any value of the response column needs (at most 6).
 int DataDecimals(const AnovaState& st, int v);

@@ -31,10 +31,14 @@ struct PubTest {
   std::vector<std::string> condition;  // ... and their levels in this combination
 };
 
-// Regression on the levels of a main effect: the model with every chosen term.
+// Regression on the levels of a main effect, or of a factor within one combination of the
+// other factors of an interaction (split): the model with every chosen term.
 struct PubRegression {
   int fv = 0, slot = 0;
   std::string factor;
+  bool split = false;
+  std::vector<std::string> others;     // split: the other factors ...
+  std::vector<std::string> condition;  // ... and their levels in this combination
   std::vector<int> terms;                // term codes
   std::vector<double> estimate, prT;     // b0 .. bp
   std::vector<bool> collinear;           // per parameter

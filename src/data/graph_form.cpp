@@ -146,7 +146,7 @@ bool TGraphForm::ConfirmDiscardEdits() {
 
 // ---------------------------------------------------------------- LoadTable / SaveTable
 
-void TGraphForm::LoadTable() {
+void TGraphForm::LoadTable(int maxColumns, const std::string& tooManyColumns) {
   shell::FileDialogRequest req;
   req.filter = kLoadTableFilter;
   req.filterIndex = 1;
@@ -160,7 +160,7 @@ void TGraphForm::LoadTable() {
   SetFileName(r->path);
   appendedUntouched_ = false;
   try {
-    LoadTableFile(FCurrentFileName, Table1);
+    LoadTableFile(FCurrentFileName, Table1, maxColumns);
     FLastOpenDir = FolderOf(FCurrentFileName);
     MarkSaved();
     CurrentCol = Table1.FieldCount() > 0 ? 0 : -1;
@@ -172,7 +172,10 @@ void TGraphForm::LoadTable() {
     Columns.clear();
     CurrentCol = -1;
     NotifyTable();
-    prompter_.Error(std::string("Erro ao carregar: ") + shell::ExceptionText(e) + "\r\n" + kLoadTail);
+    if (dynamic_cast<const TooManyColumnsError*>(&e) && !tooManyColumns.empty())
+      prompter_.Warning(tooManyColumns);
+    else
+      prompter_.Error(std::string("Erro ao carregar: ") + shell::ExceptionText(e) + "\r\n" + kLoadTail);
   }
   RefreshStatus(false);
   NotifyState();

@@ -86,8 +86,9 @@ class TGraphForm : public shell::Form {
 
   // ---- operations used by other windows ----
   // Asks for a file and loads it into Table1, editable in the grid as after "&Abrir";
-  // afterwards Table1.Active() tells.
-  void LoadTable();
+  // afterwards Table1.Active() tells. With `maxColumns` > 0, a file of more columns is
+  // refused with the warning `tooManyColumns` as soon as its field list is read.
+  void LoadTable(int maxColumns = 0, const std::string& tooManyColumns = {});
   // Writes Table1 to FCurrentFileName; true when written. Asks before overwriting a file
   // other than the table's own (the one it was loaded from or last saved to); when the
   // person declines, says that nothing was saved.

@@ -6,6 +6,9 @@ namespace tolmex::data {
 
 DataTable& GraphTableSource::Table() { return g_.Table1; }
 void GraphTableSource::LoadTable() { g_.LoadTable(); }
+void GraphTableSource::LoadTableOfAtMost(int maxColumns, const std::string& message) {
+  g_.LoadTable(maxColumns, message);
+}
 void GraphTableSource::CloseTable() {
   if (g_.Table1.Active()) g_.CloseTable();
 }

@@ -16,6 +16,10 @@ class TableSource {
   virtual DataTable& Table() = 0;
   // Opens a table file chosen by the person (does nothing when the person cancels).
   virtual void LoadTable() = 0;
+  // The same for a procedure that takes at most `maxColumns` columns: a file whose header
+  // already tells more is refused with `message` before its rows are read (a wide file is
+  // never loaded whole only to be refused). Sources that hold their table already just load.
+  virtual void LoadTableOfAtMost(int maxColumns, const std::string& message) { LoadTable(); }
   virtual void CloseTable() = 0;
   virtual std::string FileName() const = 0;
   // Before the table is closed or replaced: offers to save its unsaved edits; false when
@@ -30,6 +34,7 @@ class GraphTableSource : public TableSource {
   explicit GraphTableSource(TGraphForm& g) : g_(g) {}
   DataTable& Table() override;
   void LoadTable() override;
+  void LoadTableOfAtMost(int maxColumns, const std::string& message) override;
   void CloseTable() override;
   std::string FileName() const override;
   bool ConfirmDiscardEdits() override;

@@ -17,11 +17,20 @@ struct PublicationTable {
   std::string footnote;
 };
 
+// One fitted curve of a chart of several: the observed means of one level of the other
+// factor as points, the curve sampled along x, its name and equation for the legend.
+struct PublicationCurve {
+  std::string name;  // "Cultivar Precoce"
+  std::vector<double> x, y, curveX, curveY;
+  std::string equation;  // "ŷ = ...   R² = ...%"
+};
+
 // A chart of means (bars with standard-error bars and letters), of grouped means (one
-// group of bars per level of the other factor) or of a dose-response curve (observed means
-// as points, the fitted curve, the equation and R²).
+// group of bars per level of the other factor), of a dose-response curve (observed means
+// as points, the fitted curve, the equation and R²) or of several curves, one per level of
+// the other factor of a split (a legend names each level with its equation).
 struct PublicationChart {
-  enum class Kind { Means, GroupedMeans, Curve };
+  enum class Kind { Means, GroupedMeans, Curve, Curves };
   Kind kind = Kind::Means;
   std::string title;
   std::string xTitle, yTitle;
@@ -34,6 +43,8 @@ struct PublicationChart {
   // Curve: the observed points and the fitted curve sampled along x.
   std::vector<double> x, y, curveX, curveY;
   std::string equation;  // "ŷ = ...   R² = ...%"
+  // Curves: one per level of the other factor.
+  std::vector<PublicationCurve> curves;
 };
 
 // What a run attached to its report for publication.

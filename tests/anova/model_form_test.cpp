@@ -11,6 +11,7 @@
 #include "data/table_file.h"
 #include "temp_dir.h"
 #include "data/data_table.h"
+#include "anova/scratch_table.h"
 #include "anova/setup_forms.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
@@ -340,6 +341,34 @@ TEST(ModelWindowOverDataTable, FileButtonsAskBeforeLosingEdits) {
   data::LoadTableFile(path, onDisk);
   EXPECT_EQ(onDisk.GetFloat(0, 1), 9.0);
   prompter.VerifyDone();
+}
+
+// A table of more than 60 columns is refused by the model window's "Abrir arquivo" with the
+// analysis' own message as soon as its field list is read; 60 columns open.
+TEST(ModelWindowOverDataTable, WideTableIsRefusedBeforeItsRows) {
+  testing::TempDir dir;
+  for (int columns : {60, 61}) {
+    data::DataTable t;
+    for (int c = 0; c < columns; ++c) t.AddField({"V" + std::to_string(c), data::FieldType::ftFloat});
+    t.Open();
+    t.SetFloat(t.AppendRow(), 0, 1.0);
+    const std::string path = dir.File("largo" + std::to_string(columns) + ".fdt");
+    data::SaveTableFile(t, path);
+    testing::ScriptedPrompter prompter;
+    testing::ScriptedWindowHost host;
+    data::TGraphForm graph(prompter, host);
+    data::GraphTableSource source(graph);
+    AnovaState st;
+    TForm_modelo form(st, source, prompter);
+    form.Show();
+    prompter.ExpectOpenFile(shell::FileDialogResult{path, 1});
+    if (columns > kMaxScratchColumns)
+      prompter.ExpectMessage(ScratchTable::kTooManyColumnsMessage, shell::BoxKind::Warning);
+    form.AbrirArquivo();
+    EXPECT_EQ(graph.Table1.Active(), columns <= kMaxScratchColumns);
+    EXPECT_EQ(form.Columns().size(), columns <= kMaxScratchColumns ? 60u : 0u);
+    prompter.VerifyDone();
+  }
 }
 
 }  // namespace

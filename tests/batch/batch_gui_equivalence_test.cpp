@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "anova/levels/contrast_form.h"
+#include "batch/batch_common.h"
 #include "batch/batch_run.h"
 #include "data/table_file.h"
 #include "scripted_prompter.h"
@@ -69,7 +70,12 @@ class FileTableSource : public anova::TableSource {
  public:
   explicit FileTableSource(std::string path) : path_(std::move(path)) {}
   data::DataTable& Table() override { return table_; }
-  void LoadTable() override { data::LoadTableFile(path_, table_); }
+  void LoadTable() override {
+    if (path_.size() > 4 && path_.substr(path_.size() - 4) == ".csv")
+      table_ = ReadInputTable(path_);  // the person imports the spreadsheet
+    else
+      data::LoadTableFile(path_, table_);
+  }
   void CloseTable() override { table_.Close(); }
   std::string FileName() const override { return table_.Active() ? path_ : std::string(); }
 
@@ -360,7 +366,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--modelo", "Bloco", "--modelo", "Dose", "--resposta", "Prod", "--opcao",
                   "Dose:regressao:termos=X,X^2", "--publicacao", "--casas", "1"},
                  true,
-                 1}),
+                 1},
+        // Regression of the dose within each cultivar, Tukey of the cultivars within each dose.
+        Scenario{"doses_cultivar_publicacao",
+                 std::string(std::getenv("TOLMEX_SOURCE_DIR") ? std::getenv("TOLMEX_SOURCE_DIR") : ".") +
+                     "/tests/batch/publicacao/doses_cultivar.csv",
+                 {"Bloco", "Cultivar", "Dose", "Cultivar*Dose"},
+                 1,
+                 {{3, anova::kRegressao, "0.05", 1, std::nullopt, {0, 1}}, {3, anova::kTukey, "0.05", 0}},
+                 {3},
+                 {},
+                 "100",
+                 0,
+                 {"--modelo", "Bloco", "--modelo", "Cultivar", "--modelo", "Dose", "--modelo",
+                  "Cultivar*Dose", "--resposta", "Prod", "--opcao",
+                  "Cultivar*Dose:regressao:desdobrar=Dose:termos=X,X^2", "--opcao",
+                  "Cultivar*Dose:tukey:desdobrar=Cultivar", "--publicacao"},
+                 true}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace

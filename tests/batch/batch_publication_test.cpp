@@ -227,6 +227,48 @@ TEST_F(PublicationTest, CasasWithoutPublicacaoOrOutOfRangeIsRefused) {
   }
 }
 
+// ---------------------------------------------------------------- transformed analyses
+
+// Every transformation offered: the main-effect table of the transformed analysis keeps the
+// transformed means and adds their back-transformation with the same letters; values from
+// base R (tapply of the transformed Y of fat34.csv, then the inverse).
+TEST_F(PublicationTest, TransformedAnalysisAddsBackTransformedMeansWithItsLetters) {
+  struct Case {
+    std::string code, scale;
+    std::vector<double> transformed, back;  // A1, A2, A3
+  } cases[] = {
+      {"raiz", "√(Y)", {6.441387429, 6.731584486, 6.94500891}, {41.49147201, 45.31422969, 48.23314877}},
+      {"raiz+0.5", "√(Y + 0.5)", {6.480105501, 6.76864299, 6.980931979}, {41.4917673, 45.31452793, 48.2334113}},
+      {"raiz+1", "√(Y + 1)", {6.51859308, 6.805499228, 7.016670749}, {41.49205575, 45.31481975, 48.2336684}},
+      {"log10", "log₁₀(Y)", {1.617697976, 1.655972398, 1.683116452}, {41.46655694, 45.28687965, 48.20770453}},
+      {"ln", "ln(Y)", {3.724887245, 3.813017358, 3.875518853}, {41.46655694, 45.28687965, 48.20770453}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::vector<std::string> args = kFat;
+    args.insert(args.end(), {"--transformacao", "Y=" + c.code, "--publicacao"});
+    const Result r = RunAnova(args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const std::size_t first = r.out.find("TABELA PARA PUBLICAÇÃO");
+    const std::size_t second = r.out.find("TABELA PARA PUBLICAÇÃO", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    // The untransformed analysis has no back-transformed column.
+    EXPECT_EQ(r.out.substr(first, second - first).find("retransformada"), std::string::npos);
+    const std::string block = r.out.substr(second);
+    const auto rows = TableRows(block, "Médias de Y por A");
+    const char* levels[] = {"A1", "A2", "A3"};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(rows.count(levels[i])) << block;
+      const auto& w = rows.at(levels[i]);
+      ASSERT_EQ(w.size(), 5u) << levels[i];  // mean, letters, standard error, back-transformed, letters
+      EXPECT_NEAR(std::stod(w[0]), c.transformed[static_cast<std::size_t>(i)], 5e-5);  // four decimals
+      EXPECT_NEAR(std::stod(w[3]), c.back[static_cast<std::size_t>(i)], 5e-4);         // the data's 1 + 2
+      EXPECT_EQ(w[4], w[1]);
+    }
+    EXPECT_THAT(Flat(block), HasSubstr("Análise dos dados transformados em " + c.scale));
+  }
+}
+
 // ---------------------------------------------------------------- regression equation
 
 // The coefficient lines "b0  estimate  se  t  p" of the last model of the report's block.
@@ -245,6 +287,22 @@ std::vector<double> ReportEstimates(const std::string& report, int count) {
   return est;
 }
 
+// The coefficients of an equation "ŷ = b0 ± |b1|**x ± |b2|**x²" in order, with their signs.
+std::vector<double> EquationCoefficients(const std::string& eq) {
+  std::vector<double> got;
+  double sign = 1;
+  std::istringstream in(eq);
+  for (std::string w; in >> w;) {
+    if (w == "ŷ" || w == "=") continue;
+    if (w == "+") { sign = 1; continue; }
+    if (w == "−") { sign = -1; continue; }
+    if (w.rfind("−", 0) == 0) { sign = -1; w = w.substr(std::string("−").size()); }
+    got.push_back(sign * std::stod(w));
+    sign = 1;
+  }
+  return got;
+}
+
 TEST_F(PublicationTest, EquationCoefficientsEqualTheReportBlock) {
   const Result r = RunAnova({"--tabela", Example("dose_resposta_trigo.fdt"), "--modelo", "Bloco",
                              "--modelo", "Dose", "--resposta", "Prod", "--opcao",
@@ -253,23 +311,101 @@ TEST_F(PublicationTest, EquationCoefficientsEqualTheReportBlock) {
   const auto est = ReportEstimates(r.out.substr(0, r.out.find("TABELA PARA PUBLICAÇÃO")), 3);
   const std::size_t at = r.out.find("ŷ = ");
   ASSERT_NE(at, std::string::npos) << r.out;
-  // "ŷ = b0 ± |b1|**x ± |b2|**x²": the numbers in order, with their signs.
-  std::string eq = r.out.substr(at + std::string("ŷ = ").size());
+  std::string eq = r.out.substr(at);
   eq = eq.substr(0, eq.find("   R²"));
-  std::vector<double> got;
-  double sign = 1;
-  std::istringstream in(eq);
-  for (std::string w; in >> w;) {
-    if (w == "+") { sign = 1; continue; }
-    if (w == "−") { sign = -1; continue; }
-    if (w.rfind("−", 0) == 0) { sign = -1; w = w.substr(std::string("−").size()); }
-    got.push_back(sign * std::stod(w));
-    sign = 1;
-  }
+  const std::vector<double> got = EquationCoefficients(eq);
   ASSERT_EQ(got.size(), est.size()) << eq;
   for (std::size_t i = 0; i < est.size(); ++i)
     EXPECT_NEAR(got[i], est[i], 1e-4 * std::fabs(est[i])) << i << ": " << eq;
   EXPECT_THAT(r.out, HasSubstr("R² = "));
+}
+
+// Regression of the dose within each cultivar (tests/batch/publicacao/doses_cultivar.R):
+// per cultivar, the equation row of the table equals the report's block of that cultivar
+// and R's lm of the cell means on poly(Dose, degree, raw = TRUE); the chart holds one curve
+// per cultivar through the observed means.
+TEST_F(PublicationTest, SplitRegressionEquationsEqualTheReportBlocksAndR) {
+  struct Case {
+    std::string termos;
+    std::map<std::string, std::vector<double>> reference;  // cultivar -> lm coefficients
+    std::map<std::string, double> r2;                       // cultivar -> R² in %
+  } cases[] = {
+      {"X",
+       {{"Media", {2.6805, 0.00688}}, {"Precoce", {2.5915, 0.00602}}, {"Tardia", {1.8485, 0.01569}}},
+       {{"Media", 78.7164}, {"Precoce", 55.2657}, {"Tardia", 98.8689}}},
+      {"X,X^2",
+       {{"Media", {2.419785714, 0.01730857143, -5.214285714e-05}},
+        {"Precoce", {2.1365, 0.02422, -9.1e-05}},
+        {"Tardia", {1.892785714, 0.01391857143, 8.857142857e-06}}},
+       {{"Media", 94.5415}, {"Precoce", 99.4649}, {"Tardia", 98.9792}}},
+  };
+  const std::vector<std::string> cultivars = {"Media", "Precoce", "Tardia"};  // codification order
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.termos);
+    std::vector<shell::PublicationChart> charts;
+    SetChartFileWriter([&](const shell::PublicationChart& ch, const std::string&) {
+      charts.push_back(ch);
+      return true;
+    });
+    const std::string folder = (std::filesystem::temp_directory_path() / "tolmex-graficos-split").string();
+    const Result r = RunAnova({"--tabela", Fixture("doses_cultivar.csv"), "--modelo", "Bloco", "--modelo",
+                               "Cultivar", "--modelo", "Dose", "--modelo", "Cultivar*Dose", "--resposta", "Prod",
+                               "--opcao", "Cultivar*Dose:regressao:desdobrar=Dose:termos=" + c.termos, "--opcao",
+                               "Cultivar*Dose:tukey:desdobrar=Cultivar", "--publicacao", "--graficos", folder});
+    SetChartFileWriter({});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const std::size_t blockAt = r.out.find("TABELA PARA PUBLICAÇÃO");
+    ASSERT_NE(blockAt, std::string::npos);
+    const std::string report = r.out.substr(0, blockAt);
+    const auto rows = TableRows(r.out, "Regressão de Prod em função de Dose dentro de cada nível de Cultivar");
+    const std::size_t terms = c.reference.begin()->second.size();
+    const std::string marker = "desdobramento de Dose dentro da codificação:";
+    std::size_t at = report.find(marker);
+    for (const auto& cultivar : cultivars) {
+      SCOPED_TRACE(cultivar);
+      // The report's block of this cultivar: from its codification to the next one.
+      ASSERT_NE(at, std::string::npos);
+      const std::size_t next = report.find(marker, at + 1);
+      const std::string block = report.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      at = next;
+      const std::vector<double> est = ReportEstimates(block, static_cast<int>(terms));
+      ASSERT_TRUE(rows.count(cultivar)) << r.out.substr(blockAt);
+      std::vector<std::string> words = rows.at(cultivar);
+      const double r2 = std::stod(words.back());
+      words.pop_back();
+      std::string eq;
+      for (const auto& w : words) eq += w + " ";
+      const std::vector<double> got = EquationCoefficients(eq);
+      ASSERT_EQ(got.size(), terms) << eq;
+      const auto& ref = c.reference.at(cultivar);
+      for (std::size_t i = 0; i < terms; ++i) {
+        // The block prints six decimals; the equation five significant digits.
+        EXPECT_NEAR(got[i], est[i], 5e-7 + 1e-4 * std::fabs(est[i])) << i << ": " << eq;
+        EXPECT_NEAR(got[i], ref[i], 1e-4 * std::fabs(ref[i])) << i << ": " << eq;
+      }
+      const std::size_t r2At = block.rfind("R^2 = ");
+      ASSERT_NE(r2At, std::string::npos);
+      EXPECT_NEAR(r2, std::stod(block.substr(r2At + 6)), 1e-9);
+      EXPECT_NEAR(r2, c.r2.at(cultivar), 0.006);
+    }
+    EXPECT_THAT(Flat(r.out.substr(blockAt)),
+                HasSubstr("o desdobramento de Dose dentro de Cultivar foi feito por regressão"));
+    // The chart: one curve per cultivar through its observed means, in the table's order.
+    const auto curves = std::find_if(charts.begin(), charts.end(), [](const shell::PublicationChart& ch) {
+      return ch.kind == shell::PublicationChart::Kind::Curves;
+    });
+    ASSERT_NE(curves, charts.end());
+    ASSERT_EQ(curves->curves.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto& curve = curves->curves[k];
+      EXPECT_EQ(curve.name, "Cultivar " + cultivars[k]);
+      EXPECT_EQ(curve.x, (std::vector<double>{0, 50, 100, 150, 200}));
+      EXPECT_THAT(curve.equation, HasSubstr("R² = "));
+      ASSERT_FALSE(curve.curveX.empty());
+      // The sampled curve starts at the fitted value of the smallest dose.
+      EXPECT_NEAR(curve.curveY.front(), c.reference.at(cultivars[k])[0], 1e-6);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- --graficos

@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/number_locale.h"
 #include "temp_dir.h"
+#include "memory_table_source.h"
 
 namespace tolmex::batch {
 namespace {
@@ -42,17 +43,11 @@ std::string Lf(const std::string& crlf) {
   return s;
 }
 
-class FileSource : public data::TableSource {
- public:
-  explicit FileSource(std::string path) : path_(std::move(path)) {}
-  data::DataTable& Table() override { return t_; }
-  void LoadTable() override { data::LoadTableFile(path_, t_); }
-  void CloseTable() override { t_.Close(); }
-  std::string FileName() const override { return path_; }
-
- private:
-  std::string path_;
-  data::DataTable t_;
+struct FileSource : testing::MemoryTableSource {
+  explicit FileSource(std::string tablePath) {
+    path = tablePath;
+    name = std::move(tablePath);
+  }
 };
 
 struct Gui {

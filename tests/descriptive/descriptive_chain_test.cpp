@@ -11,6 +11,7 @@
 #include "descriptive/descriptive_chain.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::descriptive {
 namespace {
@@ -20,19 +21,7 @@ using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
 // The program's table: "Abrir arquivo" opens `file`.
-class FakeSource : public data::TableSource {
- public:
-  data::DataTable file;
-  data::DataTable table;
-  int loads = 0;
-  data::DataTable& Table() override { return table; }
-  void LoadTable() override {
-    ++loads;
-    table = file;
-  }
-  void CloseTable() override { table.Close(); }
-  std::string FileName() const override { return {}; }
-};
+using FakeSource = testing::MemoryTableSource;
 
 data::DataTable MakeTable(const std::vector<data::FieldDef>& defs,
                           const std::vector<std::vector<data::CellValue>>& rows) {

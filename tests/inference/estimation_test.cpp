@@ -307,7 +307,7 @@ std::string RunTable(Session& s, int option, const std::string& alpha, int cls, 
 TEST(EstimationTable, MainParametersAgainstR) {
   Session s;
   // Column x: R's data; an empty cell is skipped; the text column is passed over silently.
-  s.source.loaded = MakeTable({{"x", {"4.1", "5.3", "6.8", "", "5.0", "4.4", "7.9", "5.6"}},
+  s.source.file = MakeTable({{"x", {"4.1", "5.3", "6.8", "", "5.0", "4.4", "7.9", "5.6"}},
                                {"txt", {"a", "b", "c", "d", "e", "f", "g", "h"}},
                                {"y", {"12", "15.5", "9.25", "11", "", "", "", ""}}},
                               8);
@@ -332,12 +332,12 @@ TEST(EstimationTable, MainParametersAgainstR) {
 TEST(EstimationTable, LevelOutsideTheOpenIntervalIsFivePercent) {
   for (const char* a : {"0", "1", "-0.1", "x", "1e400"}) {
     Session s;
-    s.source.loaded = MakeTable({{"x", {"12", "15.5", "9.25", "11"}}}, 4);
+    s.source.file = MakeTable({{"x", {"12", "15.5", "9.25", "11"}}}, 4);
     const std::string text = RunTable(s, 0, a, -1, {0}, {});
     EXPECT_NE(text.find("Coeficiente de Confiança (%):        95.00"), std::string::npos) << a;
   }
   Session s;
-  s.source.loaded = MakeTable({{"x", {"12", "15.5", "9.25", "11"}}}, 4);
+  s.source.file = MakeTable({{"x", {"12", "15.5", "9.25", "11"}}}, 4);
   const std::string text = RunTable(s, 0, "0.1", -1, {0}, {});
   // R at 0.10, N = 4: the kurtosis interval is centred at b + 6/(N + 1), b printed.
   EXPECT_NE(text.find(L("Coeficiente de curtose- normal=3:" + F(1.9792471160, 16, 6))), std::string::npos);
@@ -347,7 +347,7 @@ TEST(EstimationTable, LevelOutsideTheOpenIntervalIsFivePercent) {
 
 TEST(EstimationTable, TooFewValues) {
   Session s;
-  s.source.loaded = MakeTable({{"x", {"3", "", ""}}}, 3);
+  s.source.file = MakeTable({{"x", {"3", "", ""}}}, 3);
   EXPECT_EQ(RunTable(s, 0, "0.05", -1, {0}, {"O valor deve n ser > 1"}), L("Variável  x"));
 }
 
@@ -355,7 +355,7 @@ TEST(EstimationTable, DifferenceOfMeans) {
   Session s;
   // Class A: 20.5, 19.1, 21.0, 18.2; class B: 17.4, 18.9, 16.0, 19.5, 18.8 (the row with an
   // empty class cell is skipped). R: mean(A) 19.7, var(A) 4.94/3, mean(B) 18.12, var(B) 1.997.
-  s.source.loaded = MakeTable({{"Trat", {"A", "B", "A", "", "B", "A", "B", "B", "A", "B"}},
+  s.source.file = MakeTable({{"Trat", {"A", "B", "A", "", "B", "A", "B", "B", "A", "B"}},
                                {"Prod", {"20.5", "17.4", "19.1", "99", "18.9", "21.0", "16.0", "19.5", "18.2", "18.8"}}},
                               10);
   const std::string text = RunTable(s, 1, "0.05", 0, {1}, {});
@@ -385,7 +385,7 @@ TEST(EstimationTable, DifferenceRefusals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Session s;
-    s.source.loaded = MakeTable({{"Grupo", c.cls}, {"Y", c.y}}, 5);
+    s.source.file = MakeTable({{"Grupo", c.cls}, {"Y", c.y}}, 5);
     const std::string text = RunTable(s, 1, "0.05", 0, {1}, {c.message});
     EXPECT_EQ(text, "");  // nothing transferred: the lines wait in the main report
     EXPECT_EQ(s.app.FormNotaRich.Text(), L("Variável classificatória Grupo") + L("Variável  Y"));

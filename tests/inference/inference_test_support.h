@@ -11,25 +11,14 @@
 
 #include "data/data_table.h"
 #include "inference/inference_chain.h"
+#include "memory_table_source.h"
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
 #include "shell/format.h"
 
 namespace tolmex::inference::testsupport {
 
-class MemoryTableSource : public data::TableSource {
- public:
-  data::DataTable& Table() override { return table; }
-  void LoadTable() override {
-    ++loads;
-    if (loaded.FieldCount() == 0) return;  // the person cancelled
-    table = loaded;
-  }
-  void CloseTable() override { table.Close(); }
-  std::string FileName() const override { return {}; }
-  data::DataTable table, loaded;
-  int loads = 0;
-};
+using testing::MemoryTableSource;
 
 struct Session {
   testing::ScriptedPrompter prompter;

@@ -13,6 +13,7 @@
 #include "scripted_prompter.h"
 #include "shell/number_locale.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::kernel {
 namespace {
@@ -42,13 +43,11 @@ std::string Lf(const std::string& crlf) {
   return r;
 }
 
-class FileSource : public data::TableSource {
- public:
-  data::DataTable table;
-  data::DataTable& Table() override { return table; }
-  void LoadTable() override { data::LoadTableFile(Example("dic_feijao.fdt"), table); }
-  void CloseTable() override { table.Close(); }
-  std::string FileName() const override { return "dic_feijao.fdt"; }
+struct FileSource : testing::MemoryTableSource {
+  FileSource() {
+    path = Example("dic_feijao.fdt");
+    name = "dic_feijao.fdt";
+  }
 };
 
 TEST(KernelBatch, SameReportAsTheMenuChain) {

@@ -13,6 +13,7 @@
 #include "scripted_prompter.h"
 #include "shell/number_locale.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::kernel {
 namespace {
@@ -21,15 +22,7 @@ using shell::Answer;
 using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
-class FakeSource : public data::TableSource {
- public:
-  data::DataTable file;
-  data::DataTable table;
-  data::DataTable& Table() override { return table; }
-  void LoadTable() override { table = file; }
-  void CloseTable() override { table.Close(); }
-  std::string FileName() const override { return "t.fdt"; }
-};
+using FakeSource = testing::MemoryTableSource;
 
 data::DataTable MakeTable() {
   data::DataTable t;
@@ -70,6 +63,7 @@ struct Rig {
   Rig() {
     shell::SetCurrentNumberLocale(shell::NumberLocale::Comma());
     source.file = MakeTable();
+    source.name = "t.fdt";
   }
   ~Rig() { shell::SetCurrentNumberLocale(shell::NumberLocale::Dot()); }
   ScriptedPrompter prompter;

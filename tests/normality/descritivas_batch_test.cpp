@@ -12,6 +12,7 @@
 #include "normality/sample_tests.h"
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
+#include "memory_table_source.h"
 
 namespace tolmex::normality {
 namespace {
@@ -43,15 +44,10 @@ BatchResult Batch(std::vector<std::string> args) {
   return {rc, out.str(), err.str()};
 }
 
-class Source : public data::TableSource {
- public:
-  data::DataTable& Table() override { return table_; }
-  void LoadTable() override { data::LoadTableFile(Feijao(), table_); }
-  void CloseTable() override { table_.Close(); }
-  std::string FileName() const override { return {}; }
-
- private:
-  data::DataTable table_;
+struct Source : testing::MemoryTableSource {
+  Source() {
+    path = Feijao();
+  }
 };
 
 struct Choice {

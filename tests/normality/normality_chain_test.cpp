@@ -12,6 +12,7 @@
 #include "normality/shapiro_wilk.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::normality {
 namespace {
@@ -68,22 +69,7 @@ data::DataTable Example() {
   return t;
 }
 
-class MemorySource : public TableSource {
- public:
-  data::DataTable& Table() override { return table; }
-  void LoadTable() override {
-    ++loads;
-    if (file) table = *file;
-  }
-  void CloseTable() override {
-    ++closes;
-    table.Close();
-  }
-  std::string FileName() const override { return {}; }
-  data::DataTable table;
-  std::optional<data::DataTable> file;  // what the open dialog gives (nullopt: cancelled)
-  int loads = 0, closes = 0;
-};
+using MemorySource = testing::MemoryTableSource;
 
 struct Fixture {
   ScriptedPrompter prompter;
@@ -144,6 +130,7 @@ TEST(ShapiroAplicar, CancelledOrNoTable) {
   }
   {  // The open dialog was cancelled: an empty list; "Finalizar" gives the bare header.
     Fixture fx;
+    fx.source.cancel = true;
     fx.host.Expect(TSW01::kName, [](shell::Form& f) {
       auto& tsw = static_cast<TSW01&>(f);
       EXPECT_TRUE(tsw.SW_LB.empty());

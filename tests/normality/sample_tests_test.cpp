@@ -14,6 +14,7 @@
 #include "normality/sample_tests.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::normality {
 namespace {
@@ -22,14 +23,7 @@ using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 using testing::Visible;
 
-class FakeSource : public data::TableSource {
- public:
-  data::DataTable file, table;
-  data::DataTable& Table() override { return table; }
-  void LoadTable() override { table = file; }
-  void CloseTable() override { table.Close(); }
-  std::string FileName() const override { return {}; }
-};
+using FakeSource = testing::MemoryTableSource;
 
 const std::vector<double> kX{12, 9, 15, 14, 7, 10, 16, 13, 9.5, 13, 15, 12};
 

@@ -13,6 +13,7 @@
 #include "regression_test_support.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::regression {
 namespace {
@@ -26,25 +27,8 @@ std::string Example(const std::string& name) {
 }
 
 // The table "opened" by Arquivo; counts the opens and closes.
-class FakeSource : public TableSource {
- public:
-  explicit FakeSource(data::DataTable t) : file_(std::move(t)) {}
-  data::DataTable& Table() override { return table_; }
-  void LoadTable() override {
-    ++loads;
-    if (!cancelLoad) table_ = file_;
-  }
-  void CloseTable() override {
-    ++closes;
-    table_.Close();
-  }
-  std::string FileName() const override { return "dose_resposta_trigo.fdt"; }
-  bool cancelLoad = false;
-  int loads = 0, closes = 0;
-
- private:
-  data::DataTable file_;
-  data::DataTable table_;
+struct FakeSource : testing::MemoryTableSource {
+  explicit FakeSource(data::DataTable t) : MemoryTableSource(std::move(t), "dose_resposta_trigo.fdt") {}
 };
 
 data::DataTable DoseResposta() {
@@ -133,7 +117,7 @@ TEST(ModelWindow, BuildsTheModelAndChecksItSilently) {
 
 TEST(ModelWindow, AdjustingWithoutATableWarns) {
   FakeSource source(DoseResposta());
-  source.cancelLoad = true;
+  source.cancel = true;
   RegressionState st;
   ScriptedPrompter p;
   p.ExpectMessage("Arquivo não foi ativado!", shell::BoxKind::Warning);

@@ -8,43 +8,13 @@
 #include <vector>
 
 #include "data/data_table.h"
+#include "table_builder.h"
 
 namespace tolmex::regression::testdata {
 
-inline const double kVazio = std::numeric_limits<double>::quiet_NaN();  // an empty cell
-
-struct Col {
-  Col(std::string n, std::vector<double> v) : name(std::move(n)), num(std::move(v)) {}
-  Col(std::string n, std::initializer_list<const char*> v) : name(std::move(n)), isText(true) {
-    for (const char* s : v) text.emplace_back(s);
-  }
-  std::string name;
-  std::vector<double> num;
-  std::vector<std::string> text;
-  bool isText = false;
-  std::size_t size() const { return isText ? text.size() : num.size(); }
-};
-
-// A table; NaN in a numeric column is an empty cell.
-inline data::DataTable MakeTable(const std::vector<Col>& cols) {
-  data::DataTable t;
-  for (const auto& c : cols)
-    t.AddField({c.name, c.isText ? data::FieldType::ftString : data::FieldType::ftFloat, c.isText ? 40 : 0});
-  t.Open();
-  const std::size_t rows = cols.empty() ? 0 : cols[0].size();
-  for (std::size_t r = 0; r < rows; ++r) {
-    const int row = t.AppendRow();
-    for (std::size_t c = 0; c < cols.size(); ++c) {
-      if (cols[c].isText)
-        t.SetString(row, static_cast<int>(c), cols[c].text.at(r));
-      else if (std::isnan(cols[c].num.at(r)))
-        t.SetNull(row, static_cast<int>(c));
-      else
-        t.SetFloat(row, static_cast<int>(c), cols[c].num.at(r));
-    }
-  }
-  return t;
-}
+using testing::Col;
+using testing::kVazio;
+using testing::MakeTable;
 
 // Lines of a report (CR LF separated).
 inline std::vector<std::string> Lines(const std::string& text) {

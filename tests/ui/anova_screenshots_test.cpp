@@ -20,6 +20,7 @@
 #include "scripted_prompter.h"
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
+#include "memory_table_source.h"
 
 namespace tolmex::anova {
 namespace {
@@ -36,13 +37,11 @@ std::string Example() {
   return std::string(src ? src : ".") + "/examples/parcela_subdividida_soja.fdt";
 }
 
-class FileSource : public TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override { data::LoadTableFile(Example(), t); }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return Example(); }
-  data::DataTable t;
+struct FileSource : testing::MemoryTableSource {
+  FileSource() {
+    path = Example();
+    name = Example();
+  }
 };
 
 void Save(QWidget& w, const char* name) {
@@ -119,7 +118,7 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   regWindow.show();
   Save(regWindow, "anava_modelos_regressao.png");
   ExpectTitleFits(regWindow);
-  TForm_Variaveis responses(st, source.t, prompter);
+  TForm_Variaveis responses(st, source.table, prompter);
   responses.Show();
   ui::ResponsesDialog responsesWindow(responses, nullptr);
   responsesWindow.show();
@@ -153,9 +152,9 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   ExpectTitleFits(contWindow);
   contWindow.hide();
 
-  ASSERT_TRUE(CopyToScratch(st, source.t, prompter));
+  ASSERT_TRUE(CopyToScratch(st, source.table, prompter));
   shell::Report report;
-  AnovaContext ctx{st, source.t, report, prompter};
+  AnovaContext ctx{st, source.table, report, prompter};
   RunAnova(ctx);
   ASSERT_NE(report.Text().find("erro 2"), std::string::npos);
   shell::ui::NotaRichWindow reportWindow(report, prompter);
@@ -176,7 +175,7 @@ TEST(AnovaScreenshots, TablesForPublication) {
   st.nfv = static_cast<int>(st.LB_Anova.size());
   st.num_erros = 2;
   st.press_fim = true;
-  for (int c = 0; c < source.t.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.t.FieldName(c));
+  for (int c = 0; c < source.table.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.table.FieldName(c));
   TForm_VarComp vc(st, prompter);
   TForm_Opcao_FV option(st, prompter, host, vc);
   TForm_Opcoes_ANAVA options(st, prompter, host, option);
@@ -195,9 +194,9 @@ TEST(AnovaScreenshots, TablesForPublication) {
   st.Op_Alpha[4][1] = st.Op_Alpha[5][1] = st.Op_Alpha[5][2] = 0.05;
   st.responses = {"Prod"};
   st.nva = 1;
-  ASSERT_TRUE(CopyToScratch(st, source.t, prompter));
+  ASSERT_TRUE(CopyToScratch(st, source.table, prompter));
   shell::Report report;
-  AnovaContext ctx{st, source.t, report, prompter, nullptr, nullptr, DefaultProcedures()};
+  AnovaContext ctx{st, source.table, report, prompter, nullptr, nullptr, DefaultProcedures()};
   RunAnova(ctx);
   ASSERT_NE(report.Text().find("TABELA PARA PUBLICAÇÃO"), std::string::npos);
   ASSERT_EQ(report.publication.tables.size(), 2u);

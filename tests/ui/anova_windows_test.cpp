@@ -10,6 +10,7 @@
 #include "anova/ui/anova_windows.h"
 #include "data/data_table.h"
 #include "scripted_prompter.h"
+#include "memory_table_source.h"
 
 namespace tolmex::anova {
 namespace {
@@ -20,17 +21,16 @@ QPushButton* Button(QWidget& w, const QString& text) {
   return nullptr;
 }
 
-class Source : public TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override {
+// "Abrir arquivo" gives an empty table of a text and a numeric column.
+struct Source : testing::MemoryTableSource {
+  Source() : MemoryTableSource(Empty(), "x.fdt") {}
+  static data::DataTable Empty() {
+    data::DataTable t;
     t.AddField({"Trat", data::FieldType::ftString, 10});
     t.AddField({"y", data::FieldType::ftFloat});
     t.Open();
+    return t;
   }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return "x.fdt"; }
-  data::DataTable t;
 };
 
 TEST(AnovaWindows, ModelWindowAddsLinesAndFinishes) {

@@ -16,6 +16,7 @@
 #include "descriptive/ui/frequency_chart.h"
 #include "scripted_prompter.h"
 #include "shell/ui/notarich_window.h"
+#include "memory_table_source.h"
 
 namespace tolmex::descriptive {
 namespace {
@@ -32,13 +33,10 @@ std::string Example(const char* name) {
   return std::string(src ? src : ".") + "/examples/" + name;
 }
 
-class FileSource : public data::TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override { data::LoadTableFile(Example("dic_feijao.fdt"), t); }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return {}; }
-  data::DataTable t;
+struct FileSource : testing::MemoryTableSource {
+  FileSource() {
+    path = Example("dic_feijao.fdt");
+  }
 };
 
 void Save(QWidget& w, const char* name) {
@@ -73,7 +71,7 @@ TEST(DescriptiveScreenshots, Windows) {
   Save(pct, "descritivas_percentis.png");
   ui::DistFreqDialog dist(w.dist, nullptr);
   Save(dist, "descritivas_distribuicao.png");
-  w.obsSel.Activate(&source.t);
+  w.obsSel.Activate(&source.table);
   ui::ObsSelDialog obs(w.obsSel, nullptr);
   Save(obs, "descritivas_observacoes.png");
   w.escolha.Activate(w.proc.LstVarArq);

@@ -16,6 +16,7 @@
 #include "shell/app_state.h"
 #include "shell/ui/notarich_window.h"
 #include "shell/ui/panel_dialog.h"
+#include "memory_table_source.h"
 
 namespace tolmex::inference {
 namespace {
@@ -43,29 +44,22 @@ void Shoot(shell::PanelForm& form, const std::string& name) {
   Save(window, name);
 }
 
-class MemoryTable : public data::TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override {}
-  void CloseTable() override {}
-  std::string FileName() const override { return {}; }
-  data::DataTable t;
-};
 
 TEST(InferenceScreenshots, Windows) {
   testing::ScriptedPrompter prompter;
   testing::ScriptedWindowHost host;
   shell::AppState app(prompter, host);
-  MemoryTable table;
-  table.t.AddField({"Tratamento", data::FieldType::ftString, 10});
-  table.t.AddField({"Produção", data::FieldType::ftFloat, 0});
-  table.t.AddField({"Altura", data::FieldType::ftFloat, 0});
-  table.t.Open();
+  testing::MemoryTableSource table;  // its table is open already
+  table.cancel = true;
+  table.table.AddField({"Tratamento", data::FieldType::ftString, 10});
+  table.table.AddField({"Produção", data::FieldType::ftFloat, 0});
+  table.table.AddField({"Altura", data::FieldType::ftFloat, 0});
+  table.table.Open();
   for (int r = 0; r < 12; ++r) {
-    table.t.AppendRow();
-    table.t.SetString(r, 0, r % 2 ? "B" : "A");
-    table.t.SetFloat(r, 1, 18 + r % 5);
-    table.t.SetFloat(r, 2, 1.2 + 0.05 * r);
+    table.table.AppendRow();
+    table.table.SetString(r, 0, r % 2 ? "B" : "A");
+    table.table.SetFloat(r, 1, 18 + r % 5);
+    table.table.SetFloat(r, 2, 1.2 + 0.05 * r);
   }
   InferenceWindows w(app, table);
   Shoot(w.estPar1, "estimacao_parametros.png");
@@ -86,10 +80,10 @@ TEST(InferenceScreenshots, Windows) {
   Shoot(w.estPar2, "estimacao_diferenca.png");
 
   Shoot(w.estPar4, "estimacao_tabela.png");
-  w.estDesc1.Prepare(table.t);
+  w.estDesc1.Prepare(table.table);
   w.estDesc1.Pick("Lista", {1, 2});
   Shoot(w.estDesc1, "estimacao_variaveis.png");
-  w.selVarClass.Prepare(table.t);
+  w.selVarClass.Prepare(table.table);
   w.selVarClass.Pick("Lista", {0});
   Shoot(w.selVarClass, "estimacao_classificatoria.png");
 

@@ -21,6 +21,7 @@
 #include "scripted_prompter.h"
 #include "shell/number_locale.h"
 #include "shell/report.h"
+#include "memory_table_source.h"
 
 namespace tolmex::kernel {
 namespace {
@@ -37,13 +38,11 @@ std::string Example(const char* name) {
   return std::string(src ? src : ".") + "/examples/" + name;
 }
 
-class FileSource : public data::TableSource {
- public:
-  data::DataTable t;
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override { data::LoadTableFile(Example("dic_feijao.fdt"), t); }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return "dic_feijao.fdt"; }
+struct FileSource : testing::MemoryTableSource {
+  FileSource() {
+    path = Example("dic_feijao.fdt");
+    name = "dic_feijao.fdt";
+  }
 };
 
 void Save(QWidget& w, const char* name) {

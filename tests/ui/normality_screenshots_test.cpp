@@ -19,6 +19,7 @@
 #include "scripted_prompter.h"
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
+#include "memory_table_source.h"
 
 namespace tolmex::normality {
 namespace {
@@ -35,13 +36,10 @@ std::string Example() {
   return std::string(src ? src : ".") + "/examples/fatorial_dbc_arroz.fdt";
 }
 
-class FileSource : public TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override { data::LoadTableFile(Example(), t); }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return {}; }
-  data::DataTable t;
+struct FileSource : testing::MemoryTableSource {
+  FileSource() {
+    path = Example();
+  }
 };
 
 void Save(QWidget& w, const char* name) {
@@ -72,7 +70,7 @@ TEST(NormalityScreenshots, ColumnWindowAndReports) {
     auto& tsw = static_cast<TSW01&>(f);
     ui::Tsw01Dialog dialog(tsw, nullptr);
     dialog.show();
-    const data::DataTable& t = source.t;
+    const data::DataTable& t = source.table;
     for (int c = 0; c < t.FieldCount(); ++c)
       if (data::IsNumeric(t.DataType(c))) {
         dialog.List()->item(c)->setSelected(true);
@@ -96,13 +94,10 @@ TEST(NormalityScreenshots, ColumnWindowAndReports) {
   prompter.VerifyDone();
 }
 
-class DescSource : public data::TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override { data::LoadTableFile(Example(), t); }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return {}; }
-  data::DataTable t;
+struct DescSource : testing::MemoryTableSource {
+  DescSource() {
+    path = Example();
+  }
 };
 
 TEST(NormalityScreenshots, DescriptiveWindowWithTheTests) {

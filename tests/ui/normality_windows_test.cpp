@@ -20,6 +20,7 @@
 #include "shell/app_state.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/qt_window_host.h"
+#include "memory_table_source.h"
 
 namespace tolmex::normality {
 namespace {
@@ -30,18 +31,14 @@ QPushButton* Button(QWidget& w, const QString& text) {
   return nullptr;
 }
 
-class Source : public TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override {
-    t.SetFields({{"a", data::FieldType::ftFloat, 0},
-                 {"b", data::FieldType::ftFloat, 0},
-                 {"c", data::FieldType::ftFloat, 0}});
-    t.Open();
+// Opening gives an empty table of three numeric columns.
+struct Source : testing::MemoryTableSource {
+  Source() {
+    file.SetFields({{"a", data::FieldType::ftFloat, 0},
+                    {"b", data::FieldType::ftFloat, 0},
+                    {"c", data::FieldType::ftFloat, 0}});
+    file.Open();
   }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return {}; }
-  data::DataTable t;
 };
 
 TEST(NormalityWindows, ListSelectionGoesToTheForm) {

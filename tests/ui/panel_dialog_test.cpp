@@ -16,6 +16,7 @@
 #include "shell/app_state.h"
 #include "shell/number_locale.h"
 #include "shell/ui/panel_dialog.h"
+#include "memory_table_source.h"
 
 namespace tolmex {
 namespace {
@@ -75,26 +76,19 @@ TEST(PanelDialog, CalculatorTypingOptionsAndButtons) {
   EXPECT_TRUE(w.normal.Closed());
 }
 
-class NoTable : public data::TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override {}
-  void CloseTable() override {}
-  std::string FileName() const override { return {}; }
-  data::DataTable t;
-};
 
 TEST(PanelDialog, ListSelectionAndClosingHandler) {
   testing::ScriptedPrompter prompter;
   testing::ScriptedWindowHost host;
   shell::AppState app(prompter, host);
-  NoTable table;
-  table.t.AddField({"a", data::FieldType::ftFloat, 0});
-  table.t.AddField({"b", data::FieldType::ftFloat, 0});
-  table.t.AddField({"c", data::FieldType::ftFloat, 0});
-  table.t.Open();
+  testing::MemoryTableSource table;  // its table is open already
+  table.cancel = true;
+  table.table.AddField({"a", data::FieldType::ftFloat, 0});
+  table.table.AddField({"b", data::FieldType::ftFloat, 0});
+  table.table.AddField({"c", data::FieldType::ftFloat, 0});
+  table.table.Open();
   inference::InferenceWindows w(app, table);
-  w.estDesc1.Prepare(table.t);
+  w.estDesc1.Prepare(table.table);
   shell::ui::PanelDialog window(w.estDesc1, nullptr);
   window.show();
   auto* list = static_cast<QListWidget*>(window.Control("Lista"));

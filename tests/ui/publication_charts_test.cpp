@@ -72,6 +72,41 @@ PublicationChart Curve() {
   return c;
 }
 
+// Dose within each cultivar of a 3 × 5 factorial (tests/batch/publicacao/doses_cultivar.csv).
+PublicationChart Curves() {
+  PublicationChart c;
+  c.kind = PublicationChart::Kind::Curves;
+  c.xTitle = "Dose";
+  c.yTitle = "Prod";
+  c.title = "Regressão de Prod em função de Dose dentro de Cultivar";
+  struct Fit {
+    const char* name;
+    std::vector<double> y, b;
+    const char* equation;
+  } fits[] = {
+      {"Cultivar Media", {2.325, 3.355, 3.5975, 3.685, 3.88}, {2.4198, 0.017309, -0.000052143},
+       "ŷ = 2,4198 + 0,017309**x − 0,000052143**x²   R² = 94,54%"},
+      {"Cultivar Precoce", {2.165, 3.065, 3.6425, 3.785, 3.31}, {2.1365, 0.02422, -0.000091},
+       "ŷ = 2,1365 + 0,02422**x − 0,000091**x²   R² = 99,46%"},
+      {"Cultivar Tardia", {1.9025, 2.645, 3.2125, 4.36, 4.9675}, {1.8928, 0.013919, 0.0000088571},
+       "ŷ = 1,8928 + 0,013919**x + 0,0000088571nsx²   R² = 98,98%"},
+  };
+  for (const Fit& f : fits) {
+    PublicationCurve k;
+    k.name = f.name;
+    k.x = {0, 50, 100, 150, 200};
+    k.y = f.y;
+    for (int i = 0; i <= 40; ++i) {
+      const double x = 5.0 * i;
+      k.curveX.push_back(x);
+      k.curveY.push_back(f.b[0] + f.b[1] * x + f.b[2] * x * x);
+    }
+    k.equation = f.equation;
+    c.curves.push_back(std::move(k));
+  }
+  return c;
+}
+
 class ChartKinds : public ::testing::TestWithParam<PublicationChart> {};
 
 TEST_P(ChartKinds, SavedAsPngSvgAndPdfWithTitleLettersAndEquation) {
@@ -94,18 +129,23 @@ TEST_P(ChartKinds, SavedAsPngSvgAndPdfWithTitleLettersAndEquation) {
   EXPECT_NE(svg.find(c.xTitle), std::string::npos);
   for (const auto& series : c.letters)
     for (const auto& l : series) EXPECT_NE(svg.find(">" + l + "</text>"), std::string::npos) << l;
-  if (!c.equation.empty()) EXPECT_NE(svg.find(c.equation), std::string::npos);
+  if (!c.equation.empty()) {
+    EXPECT_NE(svg.find(c.equation), std::string::npos);
+  }
+  for (const auto& k : c.curves) {
+    EXPECT_NE(svg.find(k.name + ":  " + k.equation), std::string::npos) << k.name;
+  }
 
   ASSERT_TRUE(SavePublicationChart(c, base + ".pdf", PictureKind::Pdf));
   EXPECT_EQ(ReadWholeFile((base + ".pdf").toStdString()).substr(0, 5), "%PDF-");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ChartKinds, ::testing::Values(Means(), Grouped(), Curve()));
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartKinds, ::testing::Values(Means(), Grouped(), Curve(), Curves()));
 
 TEST(PublicationChartsDialog, SavesTheChosenChartAndIsPictured) {
   ScriptedPrompter prompter;
   PublicationContent content;
-  content.charts = {Means(), Grouped(), Curve()};
+  content.charts = {Means(), Grouped(), Curve(), Curves()};
   PublicationChartsDialog dialog(content, prompter);
   dialog.resize(1366, 768);
   dialog.show();
@@ -113,6 +153,8 @@ TEST(PublicationChartsDialog, SavesTheChosenChartAndIsPictured) {
   EXPECT_TRUE(dialog.grab().save(OutDir() + "/graficos_publicacao_agrupado.png"));
   dialog.Select(2);
   EXPECT_TRUE(dialog.grab().save(OutDir() + "/graficos_publicacao_curva.png"));
+  dialog.Select(3);
+  EXPECT_TRUE(dialog.grab().save(OutDir() + "/graficos_publicacao_curvas.png"));
 
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "tolmex-pubcharts" / "escolhido.png";
   std::filesystem::create_directories(out.parent_path());

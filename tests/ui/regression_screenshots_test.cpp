@@ -23,6 +23,7 @@
 #include "scripted_prompter.h"
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
+#include "memory_table_source.h"
 
 namespace tolmex::regression {
 namespace {
@@ -39,13 +40,11 @@ std::string Example() {
   return std::string(src ? src : ".") + "/examples/dose_resposta_trigo.fdt";
 }
 
-class FileSource : public TableSource {
- public:
-  data::DataTable& Table() override { return t; }
-  void LoadTable() override { data::LoadTableFile(Example(), t); }
-  void CloseTable() override { t.Close(); }
-  std::string FileName() const override { return Example(); }
-  data::DataTable t;
+struct FileSource : testing::MemoryTableSource {
+  FileSource() {
+    path = Example();
+    name = Example();
+  }
 };
 
 void Save(QWidget& w, const char* name) {
@@ -160,7 +159,7 @@ TEST(RegressionWindows, Reports) {
   st.nterm = 2;
   st.LB_V_A_Selected = {false, false, true};
   shell::Report report;
-  ASSERT_TRUE(AjustaRegressao(st, source.t, {true, true, true, true, true, true, true}, report, prompter));
+  ASSERT_TRUE(AjustaRegressao(st, source.table, {true, true, true, true, true, true, true}, report, prompter));
   shell::ui::NotaRichWindow rw(report, prompter);
   rw.resize(1000, 700);
   rw.show();
@@ -171,7 +170,7 @@ TEST(RegressionWindows, Reports) {
   sst.nterm = 4;
   sst.LB_V_A_Selected = {false, false, true};
   shell::Report back;
-  ASSERT_TRUE(SelecionaModelo(sst, source.t, {Metodo::Backward, "0.05", "0.05"}, back, prompter));
+  ASSERT_TRUE(SelecionaModelo(sst, source.table, {Metodo::Backward, "0.05", "0.05"}, back, prompter));
   shell::ui::NotaRichWindow bw(back, prompter);
   bw.resize(1000, 700);
   bw.show();

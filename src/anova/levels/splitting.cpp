@@ -278,7 +278,16 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
         const int p = reg[0] > kMaxRegressionTerms ? kMaxRegressionTerms : reg[0];
         for (int j = 1; j <= p; ++j) in.terms.push_back(reg[static_cast<std::size_t>(j)]);
         in.copy = Copy::Splitting;
-        buffer.AppendText(RegressaoNiveis(in).text);
+        const RegressionLevelsResult res = RegressaoNiveis(in);
+        buffer.AppendText(res.text);
+        PubRegression pub;
+        pub.fv = fv;
+        pub.slot = slot;
+        pub.factor = fName;
+        pub.split = true;
+        pub.others = others;
+        pub.condition = values;
+        RecordRegression(st, std::move(pub), in, res);
       }
     }
     first = last + 1;

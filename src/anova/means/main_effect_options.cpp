@@ -2,6 +2,7 @@
 #include "anova/levels/contrasts.h"
 #include "anova/levels/regression_levels.h"
 #include "anova/means/testes_medias.h"
+#include "anova/publication.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
 
@@ -57,24 +58,11 @@ void RegressaoDoSlot(AnovaContext& ctx, const SlotMeans& m) {
   in.copy = levels::Copy::Main;
   const levels::RegressionLevelsResult res = levels::RegressaoNiveis(in);
   ctx.report.AppendText(res.text);
-  if (st.publicacao && !res.models.empty()) {
-    const levels::RegressionModel& full = res.models.back();
-    PubRegression pub;
-    pub.fv = m.fv;
-    pub.slot = m.slot;
-    pub.factor = m.name;
-    pub.terms = in.terms;
-    pub.estimate = full.estimate;
-    pub.prT = full.prT;
-    pub.collinear.assign(full.estimate.size(), false);
-    for (int c : full.collinear)
-      if (c >= 0 && c < static_cast<int>(pub.collinear.size())) pub.collinear[static_cast<std::size_t>(c)] = true;
-    pub.R2 = full.R2;
-    pub.x = in.x;
-    pub.means = in.means;
-    pub.estimated = full.estimated;
-    st.pub.regressions.push_back(std::move(pub));
-  }
+  PubRegression pub;
+  pub.fv = m.fv;
+  pub.slot = m.slot;
+  pub.factor = m.name;
+  RecordRegression(st, std::move(pub), in, res);
 }
 
 }  // namespace tolmex::anova

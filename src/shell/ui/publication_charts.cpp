@@ -7,7 +7,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -47,8 +50,80 @@ void NiceRange(QValueAxis* axis, double lo, double hi) {
   axis->setLabelFormat(AxisFormat(axis->max() - axis->min()));
 }
 
-// Places the error bars and the letters over the bars, and the equation over the curve.
-// Called after every change of the plot area.
+// The look of the k-th curve of a chart of several: colour, line style and marker shape,
+// all three cycling so that curves stay apart also when printed in grey.
+QColor CurveColor(std::size_t k) {
+  static const QColor kColors[] = {QColor(30, 80, 160), QColor(190, 60, 40), QColor(40, 130, 60),
+                                   QColor(120, 60, 150), QColor(200, 130, 0), QColor(60, 60, 60)};
+  return kColors[k % 6];
+}
+Qt::PenStyle CurveStyle(std::size_t k) {
+  static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                         Qt::DashDotDotLine};
+  return kStyles[k % 5];
+}
+constexpr QScatterSeries::MarkerShape kShapes[] = {
+    QScatterSeries::MarkerShapeCircle,   QScatterSeries::MarkerShapeRectangle,
+    QScatterSeries::MarkerShapeTriangle, QScatterSeries::MarkerShapeRotatedRectangle,
+    QScatterSeries::MarkerShapePentagon, QScatterSeries::MarkerShapeStar};
+QScatterSeries::MarkerShape CurveShape(std::size_t k) { return kShapes[k % 6]; }
+
+// The marker of a scatter series as a path centred on the origin, for the legend.
+QPainterPath MarkerPath(QScatterSeries::MarkerShape shape, double size) {
+  QPainterPath path;
+  const double r = size / 2;
+  auto polygon = [&](int corners, double start, double inner) {
+    QPolygonF poly;
+    const int points = inner > 0 ? 2 * corners : corners;
+    for (int i = 0; i < points; ++i) {
+      const double radius = inner > 0 && i % 2 == 1 ? r * inner : r;
+      const double a = start + 2 * M_PI * i / points;
+      poly << QPointF(radius * std::cos(a), radius * std::sin(a));
+    }
+    poly << poly.front();
+    path.addPolygon(poly);
+  };
+  switch (shape) {
+    case QScatterSeries::MarkerShapeRectangle: path.addRect(-r * 0.85, -r * 0.85, r * 1.7, r * 1.7); break;
+    case QScatterSeries::MarkerShapeTriangle: polygon(3, -M_PI / 2, 0); break;
+    case QScatterSeries::MarkerShapeRotatedRectangle: polygon(4, 0, 0); break;
+    case QScatterSeries::MarkerShapePentagon: polygon(5, -M_PI / 2, 0); break;
+    case QScatterSeries::MarkerShapeStar: polygon(5, -M_PI / 2, 0.45); break;
+    default: path.addEllipse(QPointF(0, 0), r, r);
+  }
+  return path;
+}
+
+constexpr double kCurveMarker = 10;  // marker size of the observed means, pixels
+constexpr double kLegendSample = 44;  // line sample and marker before each legend text, pixels
+
+std::string LegendText(const PublicationCurve& c) { return c.name + ":  " + c.equation; }
+
+// The legend of a chart of several curves: up to five entries in one column at 9 points;
+// more at 8 points, in two columns when the widest entry fits half the chart's width.
+struct LegendLayout {
+  QFont font;
+  int columns = 1, rows = 0;
+  double rowHeight = 18;
+};
+
+LegendLayout LayoutLegend(const PublicationChart& d, const QFont& base, double chartWidth) {
+  LegendLayout l;
+  const int n = static_cast<int>(d.curves.size());
+  l.font = base;
+  l.font.setPointSizeF(n > 5 ? 8 : 9);
+  const QFontMetricsF fm(l.font);
+  l.rowHeight = std::ceil(std::max(fm.height(), kCurveMarker) + 4);
+  double widest = 0;
+  for (const auto& c : d.curves) widest = std::max(widest, fm.horizontalAdvance(Q(LegendText(c))));
+  if (n > 5 && 2 * (kLegendSample + widest + 16) + 24 <= chartWidth) l.columns = 2;
+  l.rows = (n + l.columns - 1) / l.columns;
+  return l;
+}
+
+// Places the error bars and the letters over the bars, the equation over the curve, and
+// the legend of a chart of several curves under its axis. Called after every change of
+// the plot area.
 class Overlay {
  public:
   Overlay(QChart* chart, const PublicationChart& data, QAbstractSeries* series)
@@ -58,6 +133,10 @@ class Overlay {
     for (auto* item : items_) delete item;
     items_.clear();
     const QFont font = chart_->font();
+    if (data_.kind == PublicationChart::Kind::Curves) {
+      PlaceLegend(font);
+      return;
+    }
     if (data_.kind == PublicationChart::Kind::Curve) {
       auto* eq = new QGraphicsSimpleTextItem(Q(data_.equation), chart_);
       QFont f = font;
@@ -101,13 +180,48 @@ class Overlay {
   }
 
  private:
+  // One row per curve, in the bottom margin of the chart: a line sample with the curve's
+  // marker, the level's name and its equation. Kept out of the plot area so that it never
+  // covers a curve.
+  void PlaceLegend(const QFont& font) {
+    const LegendLayout layout = LayoutLegend(data_, font, chart_->size().width());
+    const QRectF area = chart_->plotArea();
+    const double top = chart_->size().height() - chart_->margins().bottom() + 4;
+    const int cols = layout.columns;
+    const int rows = std::max(layout.rows, 1);
+    const double colWidth = (chart_->size().width() - 2 * 12) / cols;
+    for (std::size_t k = 0; k < data_.curves.size(); ++k) {
+      const int row = static_cast<int>(k) % rows;
+      const int col = static_cast<int>(k) / rows;
+      const double left = (cols == 1 ? std::max(12.0, area.left() - 40) : 12 + col * colWidth);
+      const double y = top + row * layout.rowHeight + layout.rowHeight / 2;
+      QPen pen(CurveColor(k));
+      pen.setWidthF(2);
+      pen.setStyle(CurveStyle(k));
+      auto* line = new QGraphicsLineItem(QLineF(left, y, left + 36, y), chart_);
+      line->setPen(pen);
+      items_.push_back(line);
+      auto* marker = new QGraphicsPathItem(MarkerPath(CurveShape(k), kCurveMarker), chart_);
+      marker->setBrush(CurveColor(k));
+      marker->setPen(QPen(Qt::black, 0.8));
+      marker->setPos(left + 18, y);
+      items_.push_back(marker);
+      const auto& c = data_.curves[k];
+      auto* text = new QGraphicsSimpleTextItem(Q(LegendText(c)), chart_);
+      text->setFont(layout.font);
+      text->setPos(left + kLegendSample, y - text->boundingRect().height() / 2);
+      items_.push_back(text);
+    }
+  }
+
   QChart* chart_;
   PublicationChart data_;
   QAbstractSeries* series_;
   std::vector<QGraphicsItem*> items_;
 };
 
-QChart* BuildChart(const PublicationChart& d) {
+// `width`: the chart's width in pixels, for the layout of a legend of several curves.
+QChart* BuildChart(const PublicationChart& d, double width) {
   auto* chart = new QChart;
   chart->setTitle(Q(d.title));
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -122,6 +236,54 @@ QChart* BuildChart(const PublicationChart& d) {
 
   auto* axisY = new QValueAxis;
   axisY->setTitleText(Q(d.yTitle));
+  if (d.kind == PublicationChart::Kind::Curves) {
+    auto* axisX = new QValueAxis;
+    axisX->setTitleText(Q(d.xTitle));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    std::vector<double> xs, ys;
+    for (std::size_t k = 0; k < d.curves.size(); ++k) {
+      const PublicationCurve& c = d.curves[k];
+      auto* curve = new QLineSeries;
+      curve->setName(Q(c.name));
+      QPen pen(CurveColor(k));
+      pen.setWidthF(2);
+      pen.setStyle(CurveStyle(k));
+      curve->setPen(pen);
+      for (std::size_t i = 0; i < c.curveX.size() && i < c.curveY.size(); ++i) curve->append(c.curveX[i], c.curveY[i]);
+      auto* points = new QScatterSeries;
+      points->setName(Q(c.name));
+      points->setMarkerShape(CurveShape(k));
+      points->setMarkerSize(kCurveMarker);
+      points->setColor(CurveColor(k));
+      points->setBorderColor(Qt::black);
+      for (std::size_t i = 0; i < c.x.size() && i < c.y.size(); ++i) points->append(c.x[i], c.y[i]);
+      for (auto* s : {static_cast<QAbstractSeries*>(curve), static_cast<QAbstractSeries*>(points)}) {
+        chart->addSeries(s);
+        s->attachAxis(axisX);
+        s->attachAxis(axisY);
+      }
+      xs.insert(xs.end(), c.x.begin(), c.x.end());
+      ys.insert(ys.end(), c.y.begin(), c.y.end());
+      ys.insert(ys.end(), c.curveY.begin(), c.curveY.end());
+    }
+    double xlo = 0, xhi = 1, ylo = 0, yhi = 1;
+    if (!xs.empty() && !ys.empty()) {
+      const auto [xa, xb] = std::minmax_element(xs.begin(), xs.end());
+      const auto [ya, yb] = std::minmax_element(ys.begin(), ys.end());
+      xlo = *xa, xhi = *xb, ylo = *ya, yhi = *yb;
+    }
+    const double pad = (yhi - ylo) * 0.05 + 1e-9;
+    NiceRange(axisX, xlo, xhi);
+    NiceRange(axisY, ylo - pad, yhi + pad);
+    // The legend, with the equations, is drawn under the axis (Overlay) instead.
+    chart->legend()->setVisible(false);
+    const LegendLayout layout = LayoutLegend(d, chart->font(), width);
+    QMargins m = chart->margins();
+    m.setBottom(m.bottom() + static_cast<int>(std::ceil(layout.rows * layout.rowHeight)) + 6);
+    chart->setMargins(m);
+    return chart;
+  }
   if (d.kind == PublicationChart::Kind::Curve) {
     auto* points = new QScatterSeries;
     points->setName(QStringLiteral("Médias observadas"));
@@ -195,7 +357,7 @@ QChart* BuildChart(const PublicationChart& d) {
 }  // namespace
 
 std::unique_ptr<QChartView> MakePublicationChartView(const PublicationChart& data, QSize size) {
-  QChart* chart = BuildChart(data);
+  QChart* chart = BuildChart(data, size.width());
   auto view = std::make_unique<QChartView>(chart);
   view->setRenderHint(QPainter::Antialiasing);
   view->resize(size);
@@ -261,6 +423,9 @@ PublicationChartsDialog::PublicationChartsDialog(const PublicationContent& conte
   list_ = new QListWidget;
   for (const auto& c : content_.charts) list_->addItem(Q(c.title));
   list_->setMaximumWidth(330);
+  list_->setWordWrap(true);  // long titles (regressions within a split) wrap instead of being cut
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
   left->addWidget(list_, 1);
   auto* dpiRow = new QHBoxLayout;
   auto* dpiLabel = new QLabel(QStringLiteral("Resolução do PNG (DPI):"));
