@@ -1,15 +1,19 @@
 // Fuzz target of tolmex-batch as a whole: the input is a command line, one argument per line,
 // run through every registered subcommand. The first line names the subcommand (any other
-// text picks one by its bytes). Tables are never found (every --tabela names a missing file)
-// and files can only be written in a fresh temporary folder, the working folder of the run.
+// text picks one by its bytes). A line "%%" ends the arguments: the lines after it are the
+// table "entrada.csv" that every --tabela names (without it, --tabela names a missing file).
+// Files can only be written in a fresh temporary folder, the working folder of the run.
 // Whatever the arguments: no crash, a status of 0, 1 or 2, and a refusal (2) says why on
-// standard error and leaves no report, neither on standard output nor in a file.
+// standard error and leaves no report, neither on standard output nor in a file. A report
+// (status 0) never shows a value that is not a finite number ("Nan", "+Inf"), but for the
+// unbounded limit of a coefficient of variation's interval, which is written "+Inf".
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -42,7 +46,28 @@ const fs::path& Sandbox() {
   return dir;
 }
 
-bool SandboxEmpty() { return fs::is_empty(Sandbox()); }
+constexpr const char* kTable = "entrada.csv";
+
+// Nothing in the working folder but the input table.
+bool SandboxEmpty() {
+  for (const auto& e : fs::directory_iterator(Sandbox()))
+    if (e.path().filename() != kTable) return false;
+  return true;
+}
+
+// "nan", and with `inf` also "inf" (not that of "informe", "informação"), in any case.
+bool ShowsNonFinite(std::string_view text, bool inf = true) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+    const char a = lower(text[i]), b = lower(text[i + 1]), c = lower(text[i + 2]);
+    if (a == 'n' && b == 'a' && c == 'n') return true;
+    if (inf && a == 'i' && b == 'n' && c == 'f') {
+      const char d = i + 3 < text.size() ? lower(text[i + 3]) : ' ';
+      if (d != 'o' && d != 'e') return true;
+    }
+  }
+  return false;
+}
 
 void EmptySandbox() {
   for (const auto& e : fs::directory_iterator(Sandbox())) fs::remove_all(e.path());
@@ -79,13 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned char c : lines.front()) h = h * 31 + c;
     args.push_back(subs[h % subs.size()].name);
   }
+  std::size_t end = 1;
+  while (end < lines.size() && lines[end] != "%%") ++end;
+  std::string table = "nao-existe_entrada.fdt";
+  if (end < lines.size()) {
+    std::string csv;
+    for (std::size_t i = end + 1; i < lines.size(); ++i) csv += lines[i] + "\n";
+    std::ofstream(Sandbox() / kTable, std::ios::binary) << csv;
+    table = kTable;
+  }
   bool tableNext = false;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
+  for (std::size_t i = 1; i < end; ++i) {
     std::string a = Local(lines[i]);
     if (tableNext)
-      a = "nao-existe_entrada.fdt";
+      a = table;
     else if (a.rfind("--tabela=", 0) == 0)
-      a = "--tabela=nao-existe_entrada.fdt";
+      a = "--tabela=" + table;
     tableNext = a == "--tabela";
     args.push_back(a);
   }
@@ -99,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SandboxEmpty());
   }
   if (status == kExitOk) Check(!out.str().empty() || !SandboxEmpty());
+  // The estimation reports write an unbounded limit of the coefficient of variation as "+Inf".
+  if (status == kExitOk) Check(!ShowsNonFinite(out.str(), args[0] != "estimacao"));
   EmptySandbox();
   return 0;
 }

@@ -30,6 +30,17 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
+void RequireNumericColumn(const data::DataTable& table, const std::vector<std::string>& names) {
+  bool any = false;
+  for (const std::string& name : names) {
+    const int c = table.FieldIndex(name);
+    if (c < 0) continue;
+    if (data::IsNumeric(table.DataType(c))) return;
+    any = true;
+  }
+  if (any) throw BatchRefusal("--variavel: nenhuma das colunas escolhidas é numérica");
+}
+
 data::DataTable ReadInputTable(const std::string& path, int maxColumns,
                                const std::string& tooWide, std::ostream* notes) {
   const std::string ext = LowerExtension(path);

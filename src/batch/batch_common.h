@@ -27,6 +27,10 @@ namespace tolmex::batch {
 data::DataTable ReadInputTable(const std::string& path, int maxColumns = 0,
                                const std::string& tooWide = {}, std::ostream* notes = nullptr);
 
+// Refuses a run whose --variavel names only text columns (the windows skip text columns, so
+// the report would be empty): at least one of the named columns that exist must be numeric.
+void RequireNumericColumn(const data::DataTable& table, const std::vector<std::string>& names);
+
 // The data table of a run: the table read from --tabela, opened by the window's "Abrir
 // arquivo" (or its like); its file name is the path as given.
 class BatchTableSource : public data::TableSource {

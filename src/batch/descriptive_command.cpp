@@ -10,6 +10,7 @@
 #include "descriptive/descriptive_chain.h"
 #include "normality/sample_tests.h"
 #include "shell/app_state.h"
+#include "shell/format.h"
 #include "shell/window_host.h"
 
 namespace tolmex::batch {
@@ -39,7 +40,8 @@ class Source : public data::TableSource {
 // Fills each window of the procedure from the options and closes it with its own button.
 class Host : public shell::WindowHost {
  public:
-  Host(const DescritivasOptions& o, BatchPrompter& prompter) : o_(o), prompter_(prompter) {
+  Host(const DescritivasOptions& o, BatchPrompter& prompter, std::ostream& err)
+      : o_(o), prompter_(prompter), err_(err) {
     prompter_.SetInputHandler([this](const std::string& title, const std::string&,
                                      const std::string&) -> std::optional<std::string> {
       if (title == "Número de classes" && o_.frequencias) return *o_.frequencias;
@@ -78,6 +80,14 @@ class Host : public shell::WindowHost {
       f.ObsI = o_.linhas->first;
       f.ObsF = o_.linhas->second;
       f.Finalizar();
+      // The window puts a range outside the table, or reversed, back into it: say which rows
+      // are analysed, so that the report is not taken for the range asked.
+      const double askedFirst = descriptive::ParseDotNumber(f.ObsI).value_or(1);
+      const double askedLast = descriptive::ParseDotNumber(f.ObsF).value_or(1);
+      if (askedFirst != f.first || askedLast != f.last)
+        err_ << "tolmex-batch: --linhas " << f.ObsI << ":" << f.ObsF
+             << " fora da tabela ou invertido; analisadas as linhas "
+             << shell::FormatGeneral(f.first) << " a " << shell::FormatGeneral(f.last) << "\n";
     } else if (name == TPct_opt::kName) {
       auto& f = static_cast<TPct_opt&>(form);
       f.metodo = *o_.metodoPercentil;
@@ -138,6 +148,7 @@ class Host : public shell::WindowHost {
 
   const DescritivasOptions& o_;
   BatchPrompter& prompter_;
+  std::ostream& err_;
   shell::Report* shown_ = nullptr;
 };
 
@@ -210,6 +221,9 @@ DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args)
     const std::size_t colon = linhas->find(':');
     if (colon == std::string::npos) throw BatchRefusal("--linhas: use I:F (primeira e última linha)");
     o.linhas = std::make_pair(linhas->substr(0, colon), linhas->substr(colon + 1));
+    // The window reads a text that is not a number as row 1; here it is a mistake.
+    if (!descriptive::ParseDotNumber(o.linhas->first) || !descriptive::ParseDotNumber(o.linhas->second))
+      throw BatchRefusal("--linhas \"" + *linhas + "\": I e F são números de linha");
   }
   if (percentis) {
     const std::size_t colon = percentis->find(':');
@@ -246,9 +260,12 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     }
     const DescritivasOptions o = ParseDescritivasOptions(args);
     data::DataTable table;
-    if (!o.valores) table = ReadInputTable(o.tabela, 0, {}, &err);
+    if (!o.valores) {
+      table = ReadInputTable(o.tabela, 0, {}, &err);
+      RequireNumericColumn(table, o.variaveis);
+    }
     BatchPrompter prompter(err);
-    Host host(o, prompter);
+    Host host(o, prompter, err);
     Source source(std::move(table));
     source.path_ = o.tabela;
     shell::AppState app(prompter, host);
@@ -290,7 +307,9 @@ const std::string& DescriptiveHelpText() {
       "  --tabela ARQUIVO   tabela .fdt, ou arquivo .csv, .ods ou .xlsx (nada é gravado).\n"
       "  --variavel NOME... colunas a analisar (colunas de texto são ignoradas).\n"
       "  --por COLUNA       análise por nível da COLUNA.\n"
-      "  --linhas I:F       só as linhas I a F (como na janela \"Observações selecionadas\").\n"
+      "  --linhas I:F       só as linhas I a F (como na janela \"Observações selecionadas\"):\n"
+      "                     I fora de 1 a N (N linhas na tabela) vale 1, F fora de 1 a N vale N,\n"
+      "                     e I > F analisa todas as linhas; a saída de erros diz quais foram.\n"
       "  --decimais D       número de casas decimais (0 a 19; outro valor: 12).\n"
       "  --alfa A           nível de significância com \".\" decimal (padrão 0.05).\n"
       "  --percentis METODO[:PASSO]\n"

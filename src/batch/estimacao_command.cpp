@@ -95,6 +95,7 @@ int RunTable(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
   };
   std::vector<int> chosen;
   for (const std::string& v : a.values.at("variavel")) chosen.push_back(column(v));
+  RequireNumericColumn(loaded, a.values.at("variavel"));
   const int cls = a.Has("classe") ? column(a.Get("classe")) : -1;
 
   PanelBatchPrompter prompter(err);

@@ -57,6 +57,14 @@ int Run(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
   for (const auto& f : a.flags)
     if (!dist->allowed.count(f)) throw BatchRefusal("--" + f + " não se aplica à distribuição " + dist->word);
   if (a.Has("saida")) OutputKindOf(a.Get("saida"));
+  // The edits of the F degrees of freedom drop every character that is not a digit, so that
+  // "1e300" would be read as 1300: here such a text is a mistake.
+  for (const char* gl : {"gl1", "gl2"})
+    if (a.Has(gl)) {
+      const std::string& v = a.Get(gl);
+      if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
+        throw BatchRefusal("--" + std::string(gl) + " \"" + v + "\": use um número inteiro, só com algarismos");
+    }
 
   PanelBatchPrompter prompter(err);
   const bool confirm = a.flags.count("confirmar") > 0;

@@ -123,7 +123,10 @@ class Host : public shell::WindowHost {
 
 int Run(const ShapiroOptions& o, std::ostream& out, std::ostream& err) {
   data::DataTable table;
-  if (!o.tabela.empty()) table = ReadInputTable(o.tabela, 0, {}, &err);
+  if (!o.tabela.empty()) {
+    table = ReadInputTable(o.tabela, 0, {}, &err);
+    RequireNumericColumn(table, o.variaveis);
+  }
   BatchPrompter prompter(err);
   prompter.SetInputHandler([&o](const std::string& title, const std::string&,
                                 const std::string&) -> std::optional<std::string> {

@@ -184,6 +184,8 @@ double QuantilBootstrap(const std::vector<double>& X, double alpha) {
   const double f = p - fl;
   if (v == 0) return X[0];
   if (v >= B) return X[B];
+  // Studentized statistics of resamples without spread are infinite: 0·Inf must not make a NaN.
+  if (f == 0 || X[v] == X[v + 1]) return X[v];
   return (1 - f) * X[v] + f * X[v + 1];
 }
 

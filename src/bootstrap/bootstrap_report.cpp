@@ -12,6 +12,12 @@ namespace {
 using shell::FormatFixed;
 using shell::FormatInt;
 
+// A value the data leave undefined (a grand mean of 0 for the CV; a critical difference
+// beyond every resample when too many resamples have no spread) is shown as a dash.
+std::string Fixo(double x, int w, int d) {
+  return std::isfinite(x) ? FormatFixed(x, w, d) : std::string(static_cast<std::size_t>(w - 1), ' ') + "-";
+}
+
 const std::string kR(79, '-');
 constexpr const char* kNl = "\r\n";
 
@@ -76,7 +82,7 @@ std::string BlocoAnava(const Anava& a, double probF, const std::string& classe, 
            FormatFixed(a.probParametrica, 7, 4);
   l.Branco();
   l << "Média geral:  " + FormatFixed(a.media, 19, 10) + "         CV: " + " " +
-           FormatFixed(std::sqrt(a.QME) / a.media * 100, 10, 4);
+           Fixo(std::sqrt(a.QME) / a.media * 100, 10, 4);
   l.R().Branco();
   l << "Resultado das comparações múltiplas via bootstrap";
   l.Branco().R().Branco();
@@ -177,7 +183,7 @@ std::string BlocoTukey(const ResultadoTukey& r, double alpha) {
   const double dms = r.q * std::sqrt(r.anava.s2m);
   Linhas l;
   l.Branco().R().Branco();
-  l << "Bootstrap DMS:                  " + FormatFixed(dms, 19, 6) + " ";
+  l << "Bootstrap DMS:                  " + Fixo(dms, 19, 6) + " ";
   Rodape(l, r, GruposTukey(Medias(r.ordenadas), dms), alpha);
   return l.t;
 }
@@ -192,7 +198,7 @@ std::string BlocoSNK(const ResultadoTukey& r, double alpha) {
   l << "Teste de bootstrap análogo ao processo de SNK";
   l.R();
   for (int p = 2; p <= k; ++p)
-    l << "Bootstrap DMS:   " + FormatFixed(dms[static_cast<std::size_t>(p - 2)], 19, 6) + " " +
+    l << "Bootstrap DMS:   " + Fixo(dms[static_cast<std::size_t>(p - 2)], 19, 6) + " " +
              "Número de médias: " + FormatInt(p, 8);
   l.R();
   Rodape(l, r, GruposSNK(Medias(r.ordenadas), dms), alpha);
@@ -222,7 +228,7 @@ std::string BlocoControle(const ResultadoControle& r, const std::vector<Tr>& nom
   l.R().Branco();
   l << "Média harmônica:                " + FormatFixed(r.anava.nh, 19, 6) + " ";
   l << "Nível nomimal de significância: " + FormatFixed(alpha, 19, 6) + " ";
-  l << "DMS ajustada:                   " + FormatFixed(r.dms, 19, 6) + " ";
+  l << "DMS ajustada:                   " + Fixo(r.dms, 19, 6) + " ";
   l.R().Branco();
   return l.t;
 }

@@ -6,6 +6,7 @@
 #include "bootstrap/bootstrap_compute.h"
 #include "bootstrap/bootstrap_report.h"
 #include "data/data_table.h"
+#include "shell/finite_values.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
 #include "shell/text_utils.h"
@@ -102,6 +103,27 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
   if (resposta == classe) return {Desfecho::Nada, {}};
   if (!data::IsNumeric(table->DataType(resposta))) return box(kRespostaTexto);
 
+  // A response or a numeric class that is not a finite number, or responses whose sums
+  // overflow, would give a table of "Nan": no analysis. A resample may draw the largest
+  // value n times, so its square n times must stay finite as well.
+  {
+    const bool classeNumerica = data::IsNumeric(table->DataType(classe));
+    shell::FiniteSums sums;
+    double maior = 0, n = 0;
+    int linhaMaior = 0;
+    for (int r = 0; r < table->RecordCount(); ++r) {
+      if (table->IsNull(r, resposta) || table->IsNull(r, classe)) continue;
+      if (!classeNumerica && table->GetString(r, classe).empty()) continue;
+      if (classeNumerica && !std::isfinite(table->GetFloat(r, classe)))
+        return box(shell::NonFiniteMessage(table->FieldName(classe), r + 1));
+      const double y = table->GetFloat(r, resposta);
+      if (!sums.Add(y)) return box(shell::NonFiniteMessage(table->FieldName(resposta), r + 1));
+      n += 1;
+      if (std::fabs(y) > maior) maior = std::fabs(y), linhaMaior = r;
+    }
+    if (!std::isfinite(n * (2 * maior) * (2 * maior)))
+      return box(shell::NonFiniteMessage(table->FieldName(resposta), linhaMaior + 1));
+  }
   std::vector<Tr> nome_tr = LeTratamentos(*table, classe, resposta, decimais);
   const int k = static_cast<int>(nome_tr.size());
 

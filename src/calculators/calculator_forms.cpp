@@ -1,5 +1,7 @@
 #include "calculators/calculator_forms.h"
 
+#include <cmath>
+
 #include "calculators/probability.h"
 #include "shell/app_state.h"
 #include "shell/format.h"
@@ -222,6 +224,8 @@ void TForm_Calc_t::Calcular() {
     if (!delta || !x) return Warn("Valor inválido de tc ou do pârametro de não-centralidade!");
     tc = *x;
     a = TUpper(*v, *delta, tc);
+    // A noncentrality far beyond the series' reach gives no probability at all.
+    if (!std::isfinite(a.value)) return Warn("Valor inválido de tc ou do pârametro de não-centralidade!");
     p = a.value;
     if (a.centralOnly)
       Warn("Importante: devido ao alto valor dos graus de liberdade\rapenas a probabilidade do t "
@@ -231,6 +235,7 @@ void TForm_Calc_t::Calcular() {
     if (!delta || !QuantileP(pp)) return Warn("Valor inválido de p ou do parâmetro de centralidade!");
     p = *pp;
     a = TQuantile(*v, *delta, p);
+    if (!std::isfinite(a.value)) return Warn("Valor inválido de p ou do parâmetro de centralidade!");
     tc = a.value;
     if (a.centralOnly)
       Warn("Importante: devido ao alto valor dos graus de liberdade\rapenas o quantil do t central "

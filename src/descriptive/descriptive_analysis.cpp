@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "data/data_table.h"
+#include "shell/finite_values.h"
 #include "shell/format.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
@@ -53,6 +54,15 @@ struct RowRange {
   It end() const { return {to < from ? from : to}; }
 };
 
+// Rows first..last (1-based, first rounded to the nearest integer) within the table.
+RowRange Intervalo(const data::DataTable& t, double first, double last) {
+  const double start = std::nearbyint(first);
+  const int N = t.RecordCount();
+  const int from = start < 1 ? 0 : (start > N ? N : static_cast<int>(start) - 1);
+  const int to = last < 0 ? 0 : (last > N ? N : static_cast<int>(std::floor(last)));
+  return {from, to};
+}
+
 struct IndexSpan {
   const int* b;
   const int* e;
@@ -94,17 +104,30 @@ void Analisa_Amostra(Matrizes& amostra, const std::string& variavel, const std::
 
 void AnaliseIntervalo(const data::DataTable& t, const std::vector<int>& cols, double first,
                       double last, const OpcoesAnalise& o, AnalysisPorts& ports) {
-  // Row numbers are 1-based: from the integer nearest to `first` while not above `last`.
-  const double start = std::nearbyint(first);
-  const int N = t.RecordCount();
-  const int from = start < 1 ? 0 : (start > N ? N : static_cast<int>(start) - 1);
-  const int to = last < 0 ? 0 : (last > N ? N : static_cast<int>(std::floor(last)));
+  const RowRange rows = Intervalo(t, first, last);
   for (int c : cols) {
     if (c < 0 || c >= t.FieldCount() || !data::IsNumeric(t.DataType(c))) continue;
-    Matrizes m = Amostra(t, c, RowRange{from, to});
+    Matrizes m = Amostra(t, c, rows);
     Line(ports.report, "Variável  analisada " + t.FieldName(c));
     Analisa_Amostra(m, t.FieldName(c), "", o, ports);
   }
+}
+
+std::string DadosNaoFinitos(const data::DataTable& t, const std::vector<int>& cols, int by,
+                            double first, double last) {
+  const bool byLevel = by >= 0 && by < t.FieldCount();
+  const RowRange rows = byLevel ? RowRange{0, t.RecordCount()} : Intervalo(t, first, last);
+  for (int c : cols) {
+    if (c < 0 || c >= t.FieldCount() || (byLevel && c == by) || !data::IsNumeric(t.DataType(c)))
+      continue;
+    // Skewness and kurtosis take fourth powers of the deviations.
+    shell::FiniteSums sums(4);
+    for (int r : rows) {
+      if (t.IsNull(r, c) || (byLevel && t.IsNull(r, by))) continue;
+      if (!sums.Add(t.GetFloat(r, c))) return shell::NonFiniteMessage(t.FieldName(c), r + 1);
+    }
+  }
+  return {};
 }
 
 void AnalisePorNivel(const data::DataTable& t, const std::vector<int>& cols, int by,

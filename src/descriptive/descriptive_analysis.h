@@ -66,6 +66,14 @@ void Analisa_Amostra(Matrizes& amostra, const std::string& variavel, const std::
 void AnaliseIntervalo(const data::DataTable& t, const std::vector<int>& cols, double first,
                       double last, const OpcoesAnalise& o, AnalysisPorts& ports);
 
+// The warning that refuses the data of an analysis before any table: the first cell, in
+// table order, of a selected numeric column that is not a finite number or at which the
+// column's sums overflow; over rows first..last as AnaliseIntervalo reads them, or, with
+// `by` >= 0, over the rows that have a value in column `by`. Empty when the data can be
+// analysed.
+std::string DadosNaoFinitos(const data::DataTable& t, const std::vector<int>& cols, int by,
+                            double first, double last);
+
 // Each selected numeric column (but the grouping one) within each level of column `by`.
 void AnalisePorNivel(const data::DataTable& t, const std::vector<int>& cols, int by,
                      const OpcoesAnalise& o, AnalysisPorts& ports);

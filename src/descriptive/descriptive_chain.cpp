@@ -1,5 +1,6 @@
 #include "descriptive/descriptive_chain.h"
 
+#include "shell/finite_values.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
 #include "shell/window_host.h"
@@ -13,6 +14,12 @@ void RelatorioTeclado(DescriptiveWindows& w, DescriptiveChainPorts& p, shell::Re
   const std::vector<double> x = w.estDesc.Values();
   if (x.size() < 2) {
     p.prompter.Warning(kPoucosValores);
+    return;
+  }
+  // Values whose sums overflow would give a table of "Nan" and "-Inf".
+  if (const auto bad = shell::FirstUnusableValue(x.data(), x.size())) {
+    p.prompter.Warning("A amostra digitada contém valores não finitos (valor " +
+                       std::to_string(*bad + 1) + ")");
     return;
   }
   Tabela_Classes classes;

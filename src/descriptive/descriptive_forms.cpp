@@ -247,6 +247,16 @@ void TProcDesc::Analisar() {
       last = obs_.last;
       ClampRows(first, last, N);
     }
+    // A value that is not a finite number, or sums that overflow, would fill the report with
+    // "Nan" and "+Inf": no table at all.
+    const int by = ByVariavel ? t.FieldIndex(escolha_.Chosen()) : -1;
+    if (!ByVariavel || by >= 0) {
+      const std::string recusa = DadosNaoFinitos(t, cols, by, first, last);
+      if (!recusa.empty()) {
+        p_.prompter.Warning(recusa);
+        return;
+      }
+    }
     AnalysisPorts ports{main, p_.prompter, p_.tests,
                         [this](const HistogramaDados& h) {
                           hist_.dados = h;

@@ -6,6 +6,7 @@
 
 #include "inference/estimation.h"
 #include "shell/app_state.h"
+#include "shell/finite_values.h"
 #include "shell/format.h"
 #include "shell/plain_number.h"
 
@@ -16,6 +17,12 @@ using shell::PlainReal;
 
 namespace {
 constexpr const char* kBadDifference = "Valores inválidos de médias, variâncias, n1, n2...";
+
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 
 bool Level(const std::optional<double>& a) { return a && *a > 0 && *a < 1; }
 
@@ -123,18 +130,30 @@ void TForm_est_par2::Single(int parametro) {
   if (bad) return;
   const double a = *alpha;
   const ChiPair chi = ChiQuantiles(*n, a, false);
+  // Limits that overflow would be printed as "+Inf": the value to blame is the level when
+  // the usual level gives finite limits, else the statistic.
+  const auto block = [&](const char* label, const Interval& i, auto&& at005) {
+    if (Finite({i.li, i.ls})) return Append(IntervalBlock(label, *stat, *n, a, i));
+    const Interval usual = at005();
+    if (Finite({usual.li, usual.ls})) return Warn("Valor inválido para o nível de significância");
+    return Warn(parametro == Media ? "Valor inválido para a variância amostral"
+                                   : "Valor inválido para a estatística amostral");
+  };
   switch (parametro) {
     case Media: {
       const auto var = PlainReal(Text("Ed_m_var"));
       if (!var || *var < 0) return Warn("Valor inválido para a variância amostral");
-      return Append(IntervalBlock(kLabelMedia, *stat, *n, a, MeanInterval(*stat, *n, a, *var)));
+      return block(kLabelMedia, MeanInterval(*stat, *n, a, *var),
+                   [&] { return MeanInterval(*stat, *n, 0.05, *var); });
     }
     case Variancia:
       if (*stat < 0) return Warn(kBadDifference);
-      return Append(IntervalBlock(kLabelVariancia, *stat, *n, a, VarianceInterval(*stat, *n, chi)));
+      return block(kLabelVariancia, VarianceInterval(*stat, *n, chi),
+                   [&] { return VarianceInterval(*stat, *n, ChiQuantiles(*n, 0.05, false)); });
     case Desvio:
       if (*stat < 0) return Warn(kBadDifference);
-      return Append(IntervalBlock(kLabelDesvio, *stat, *n, a, SdInterval(*stat, *n, chi)));
+      return block(kLabelDesvio, SdInterval(*stat, *n, chi),
+                   [&] { return SdInterval(*stat, *n, ChiQuantiles(*n, 0.05, false)); });
     default:
       if (*stat <= 0 || *stat >= 1) return Warn("Valor do CV deve estar entre 0 e 1");
       return Append(IntervalBlock(kLabelCv, *stat, *n, a, CvInterval(*stat, *n, chi)));
@@ -145,6 +164,11 @@ void TForm_est_par2::CalcularDiferenca(const TwoSamples& s, double alpha) {
   if (s.n1 < 2 || s.n2 < 2 || !SizesFit(s.n1, s.n2) || !(s.var1 > 0) || !(s.var2 > 0) ||
       !std::isfinite(s.var1) || !std::isfinite(s.var2) || !std::isfinite(s.mean1) ||
       !std::isfinite(s.mean2) || !(alpha > 0 && alpha < 1))
+    return Warn(kBadDifference);
+  // Means and variances whose sums or squares overflow would give limits of "Nan".
+  const DifferenceInterval d = EstimateDifference(s, alpha);
+  if (!Finite({s.mean1 - s.mean2, d.pooled, d.nuWelch, d.ratio.Fc, d.equal.li, d.equal.ls,
+               d.unequal.li, d.unequal.ls}))
     return Warn(kBadDifference);
   Append(DifferenceReport(s, alpha));
 }
@@ -245,6 +269,16 @@ std::vector<double> Values(const data::DataTable& t, int col) {
   return x;
 }
 bool IsText(const data::DataTable& t, int col) { return t.DataType(col) == data::FieldType::ftString; }
+// The refusal of column `col` when a value (in a row with a class, when `cls` >= 0) is not a
+// finite number or its sums of powers up to `power` overflow; empty when none.
+std::string NotFinite(const data::DataTable& t, int col, int cls, int power) {
+  shell::FiniteSums sums(power);
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    if (t.IsNull(r, col) || (cls >= 0 && t.IsNull(r, cls))) continue;
+    if (!sums.Add(t.GetFloat(r, col))) return shell::NonFiniteMessage(t.FieldName(col), r + 1);
+  }
+  return {};
+}
 }  // namespace
 
 void TForm_Est_Par4::MainParameters(data::DataTable& t, const std::vector<int>& columns) {
@@ -252,6 +286,12 @@ void TForm_Est_Par4::MainParameters(data::DataTable& t, const std::vector<int>& 
   for (int col : columns) {
     if (IsText(t, col)) continue;  // text columns are not analysed
     Append("Variável  " + t.FieldName(col) + "\r\n");
+    // Skewness and kurtosis take fourth powers of the deviations.
+    if (const std::string bad = NotFinite(t, col, -1, 4); !bad.empty()) {
+      Warn(bad);
+      app_.TransferMainReport();
+      continue;
+    }
     const std::vector<double> x = Values(t, col);
     if (x.size() < 2) {
       Warn("O valor deve n ser > 1");
@@ -293,6 +333,10 @@ void TForm_Est_Par4::Differences(data::DataTable& t, int cls, const std::vector<
     }
     if (more) {
       Warn("Variável classificatória com mais de dois níveis");
+      continue;
+    }
+    if (const std::string bad = NotFinite(t, col, cls, 2); !bad.empty()) {
+      Warn(bad);
       continue;
     }
     std::vector<double> y1, y2;

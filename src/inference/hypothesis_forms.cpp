@@ -1,5 +1,7 @@
 #include "inference/hypothesis_forms.h"
 
+#include <cmath>
+
 #include "inference/hypothesis_tests.h"
 #include "shell/app_state.h"
 #include "shell/plain_number.h"
@@ -58,6 +60,13 @@ void TForm_Teste_Hipo2::Relatorio() {
 
 namespace {
 bool Level(const std::optional<double>& a) { return a && *a > 0 && *a < 1; }
+// Values whose statistic overflows (a t of "+Inf", Welch's degrees of freedom of "Nan") are
+// refused as the invalid values they are for the test.
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 }  // namespace
 
 void TForm_Teste_Hipo2::Calcular() {
@@ -68,7 +77,8 @@ void TForm_Teste_Hipo2::Calcular() {
       const auto n = PlainInteger(Text("Ed_m_n"));
       const auto alpha = PlainReal(Text("Ed_m_alfa"));
       const auto var = PlainReal(Text("Ed_m_var"));
-      if (!mean || !var || !h0 || !n || *n < 2 || !Level(alpha) || *var <= 0)
+      if (!mean || !var || !h0 || !n || *n < 2 || !Level(alpha) || *var <= 0 ||
+          !Finite({TestMean(*mean, *n, *var, *h0).tc}))
         return Warn("Valores inválidos de médias, n, variâncias...");
       return Append(MeanTestReport(*mean, *n, *alpha, *var, *h0));
     }
@@ -84,7 +94,8 @@ void TForm_Teste_Hipo2::Calcular() {
       const auto var = PlainReal(Text("Ed_v_var"));
       const auto n = PlainInteger(Text("Ed_v_n"));
       const auto alpha = PlainReal(Text("Ed_v_alfa"));
-      if (!var || !h0 || *var <= 0 || *h0 <= 0 || !n || *n < 2 || !Level(alpha))
+      if (!var || !h0 || *var <= 0 || *h0 <= 0 || !n || *n < 2 || !Level(alpha) ||
+          !Finite({TestVariance(*var, *n, *alpha, *h0).X2c}))
         return Warn("Valores inválidos da variância, n...");
       return Append(VarianceTestReport(*var, *n, *alpha, *h0));
     }
@@ -100,7 +111,13 @@ void TForm_Teste_Hipo2::Calcular() {
       if (!m1 || !m2 || !n1 || !n2 || !v1 || !v2 || !h0 || *n1 < 2 || *n2 < 2 || *v1 <= 0 || *v2 <= 0 ||
           !Level(alpha) || static_cast<std::int64_t>(*n1) + *n2 - 2 > 2147483647)
         return Warn("Valores inválidos de médias, variâncias, n1, n2...");
-      return Append(DifferenceTestReport({*m1, *m2, *v1, *v2, *n1, *n2}, *alpha, *h0));
+      const TwoSamples s{*m1, *m2, *v1, *v2, *n1, *n2};
+      const DifferenceTest t = TestDifference(s, *h0);
+      const double a = s.var1 / s.n1, b = s.var2 / s.n2;
+      if (!Finite({*m1 - *m2 - *h0, t.pooled, t.tc, t.tcWelch, t.ratio.Fc, (a + b) * (a + b),
+                   a * a / (s.n1 - 1) + b * b / (s.n2 - 1)}))
+        return Warn("Valores inválidos de médias, variâncias, n1, n2...");
+      return Append(DifferenceTestReport(s, *alpha, *h0));
     }
   }
 }

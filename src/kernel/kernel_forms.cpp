@@ -138,7 +138,11 @@ void TKern_densit::Recompute() {
   s_.R = Quartile(xs, 0.75) - Quartile(xs, 0.25);
   const double h = Bandwidth(s_.rule, xs, s_.typedH);
   s_.h = h;
-  if (!std::isfinite(h) || h <= 0) {
+  // The grid reaches 2h beyond the data and the density peaks near 1/(n h): an h that
+  // makes either overflow would give a table of "Nan".
+  const double n = static_cast<double>(xs.size());
+  if (!std::isfinite(h) || h <= 0 || !std::isfinite((xs.back() + 2 * h) - (xs.front() - 2 * h)) ||
+      !std::isfinite(1.0 / (n * h))) {
     prompter_.Error(kErroH);
     if (onChanged) onChanged();
     return;

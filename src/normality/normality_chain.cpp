@@ -6,6 +6,7 @@
 #include "data/data_table.h"
 #include "normality/input_text.h"
 #include "normality/shapiro_wilk.h"
+#include "shell/finite_values.h"
 #include "shell/format.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
@@ -57,6 +58,19 @@ void ShapiroAplicar(TSW01& f, ShapiroPorts& p) {
       Lines({kSwAplicarTitle, kSwAlgorithmLine, "", "", "", kSwAplicarColumns}));
   data::DataTable& t = f.Source().Table();
   if (t.Active()) {
+    // A value that is not a finite number, or values whose range or squares overflow, would
+    // give W = Nan: no table at all.
+    for (int c = 0; c < t.FieldCount() && c < static_cast<int>(f.Selected.size()); ++c) {
+      if (!f.Selected[static_cast<std::size_t>(c)] || !data::IsNumeric(t.DataType(c))) continue;
+      shell::FiniteSums sums;
+      for (int r = 0; r < t.RecordCount(); ++r)
+        if (!t.IsNull(r, c) && !sums.Add(t.GetFloat(r, c))) {
+          p.mainReport.ClearText();
+          p.prompter.Warning(shell::NonFiniteMessage(t.FieldName(c), r + 1));
+          f.Source().CloseTable();
+          return;
+        }
+    }
     Busy busy(p.host);
     std::string lines;
     for (int c = 0; c < t.FieldCount() && c < static_cast<int>(f.Selected.size()); ++c) {

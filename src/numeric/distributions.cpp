@@ -313,7 +313,8 @@ double ProbFAprox(std::int32_t m, std::int32_t n, double f) {
 
 double ProbF(std::int32_t m, std::int32_t n, double f) {
   if (f < 1e-8) f = 1e-5;
-  if (std::isinf(f)) return 1;  // the limit; the series would see 1 - x = NaN
+  // The limit, also when m·f overflows: the series would see 1 - x = NaN.
+  if (std::isinf(f) || std::isinf(f * m)) return 1;
   if (m == 1 || n == 1) return ProbFAprox(m, n, f);
   // Clamping the complemented value equals complementing the clamped one.
   const double r = detail::SoperIncompleteBeta(m, n, f);

@@ -1,8 +1,10 @@
 #include "regression/model_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/data_table.h"
+#include "shell/finite_values.h"
 
 namespace tolmex::regression {
 
@@ -85,12 +87,33 @@ void CheckResponse(const data::DataTable& table, int response, const std::vector
                        std::to_string(row) + ": " + EvalErrorText(EvalError::ColunaTexto));
 }
 
+void CheckFiniteColumns(const data::DataTable& table, const std::vector<int>& used,
+                        const std::vector<int>& rows) {
+  for (int c : used) {
+    if (c < 1 || c > table.FieldCount() || !data::IsNumeric(table.DataType(c - 1))) continue;
+    shell::FiniteSums sums;
+    for (int r : rows)
+      if (!sums.Add(table.GetFloat(r, c - 1)))
+        throw RegressionStop(shell::NonFiniteMessage(table.FieldName(c - 1), r + 1));
+  }
+}
+
+namespace {
+
+[[noreturn]] void TermNotFinite(const Termos& t, std::size_t i, int row) {
+  throw RegressionStop("Erro no termo " + t.typed[i] + ", linha " + std::to_string(row + 1) +
+                       ": valores não finitos");
+}
+
+}  // namespace
+
 double TermValue(const Termos& t, std::size_t i, const Colunas& cols, int row) {
   EvalError err = EvalError::None;
   const double v = t.compiled[i].Evaluate(cols.Pointers(), cols.Count(), row, err);
   if (err != EvalError::None)
     throw RegressionStop("Erro no termo " + t.typed[i] + ", linha " + std::to_string(row + 1) +
                          ": " + EvalErrorText(err));
+  if (!std::isfinite(v)) TermNotFinite(t, i, row);
   return v;
 }
 
@@ -110,6 +133,9 @@ CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
   std::vector<double> mean(static_cast<std::size_t>(N), 0.0), bmean(static_cast<std::size_t>(N));
   std::vector<double> cen(static_cast<std::size_t>(N) * static_cast<std::size_t>(N), 0.0);
   double count = 0;
+  // Terms whose sums of squares overflow would give a table of "Nan"; the cross products
+  // are bounded by those sums.
+  std::vector<shell::FiniteSums> sums(static_cast<std::size_t>(p0));
   for (std::size_t b = 0; b < rows.size(); b += kBlock) {
     const std::size_t len = std::min(kBlock, rows.size() - b);
     double* x1 = x.data();
@@ -118,8 +144,11 @@ CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
     // row (and, within it, of the earliest term).
     for (std::size_t k = 0; k < len; ++k) {
       const int row = rows[b + k];
-      for (int i = 0; i < p0; ++i)
-        x[static_cast<std::size_t>(i + 1) * kBlock + k] = TermValue(t, static_cast<std::size_t>(i), cols, row);
+      for (int i = 0; i < p0; ++i) {
+        const double v = TermValue(t, static_cast<std::size_t>(i), cols, row);
+        if (!sums[static_cast<std::size_t>(i)].Add(v)) TermNotFinite(t, static_cast<std::size_t>(i), row);
+        x[static_cast<std::size_t>(i + 1) * kBlock + k] = v;
+      }
       x[static_cast<std::size_t>(N - 1) * kBlock + k] = y[row];
     }
     for (int r = 0; r < N; ++r) {

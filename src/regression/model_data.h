@@ -64,7 +64,14 @@ std::string ExcludedRowsMessage(int excluded);
 // Checks that the response is a numeric column; throws RegressionStop otherwise.
 void CheckResponse(const data::DataTable& table, int response, const std::vector<int>& rows);
 
-// Evaluates term `i` (0-based) on one row; throws RegressionStop on an error of the row.
+// Checks the cells of the numeric columns `used` (1-based) over `rows`: a cell that is not a
+// finite number, or at which the column's sum of squares overflows, throws RegressionStop
+// with "A variável ... contém valores não finitos (linha N)".
+void CheckFiniteColumns(const data::DataTable& table, const std::vector<int>& used,
+                        const std::vector<int>& rows);
+
+// Evaluates term `i` (0-based) on one row; throws RegressionStop on an error of the row, and
+// on a value that is not a finite number.
 double TermValue(const Termos& t, std::size_t i, const Colunas& cols, int row);
 
 // Builds A for the terms of `t` (in order) and the response (1-based column) over `rows`,

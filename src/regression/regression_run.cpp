@@ -36,6 +36,7 @@ bool AjustaRegressao(RegressionState& st, const data::DataTable& table, const Op
       const std::vector<int> used = UsedColumns(t, response);
       const std::vector<int> rows = RowsFor(table, used, prompter);
       CheckResponse(table, response, rows);
+      CheckFiniteColumns(table, used, rows);
       const Colunas cols(table, used);
       const CrossProducts xx = MontaXX(t, cols, response, rows);
       const Ajuste fit = Fit(xx);
@@ -251,6 +252,7 @@ bool SelecionaModelo(RegressionState& st, const data::DataTable& table, const Op
       const std::vector<int> used = UsedColumns(t, response);
       const std::vector<int> rows = RowsFor(table, used, prompter);
       CheckResponse(table, response, rows);
+      CheckFiniteColumns(table, used, rows);
       const Colunas cols(table, used);
       const CrossProducts full = MontaXX(t, cols, response, rows);
       sel.Run(response, full);

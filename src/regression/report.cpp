@@ -15,6 +15,12 @@ using shell::FormatGeneral;
 using shell::FormatInt;
 using shell::FormatSci;
 
+// A value the data leave undefined (no residual degrees of freedom, a mean of 0) is shown as
+// a dash in its field rather than as "Nan" or "+Inf".
+std::string OrDash(double x, const std::string& text, int width) {
+  return std::isfinite(x) ? text : std::string(static_cast<std::size_t>(width - 1), ' ') + "-";
+}
+
 const std::string kRule(80, '-');
 
 struct Out {
@@ -108,8 +114,9 @@ void Cabecalho(Out& o, const std::string& response, const std::vector<std::strin
   const double r2a = 1 - (1 - r2) * (n - 1) / static_cast<double>(n - p - 1);
   const double cv = std::sqrt(qme) * 100 / media;
   o.L("Média        " + FormatFixed(media, 18, 8) + "    " + "Raiz do QME  " + FormatFixed(std::sqrt(qme), 18, 8));
-  o.L("R^2          " + FormatFixed(r2, 18, 8) + "    " + "R^2 ajustado " + FormatFixed(r2a, 18, 8));
-  o.L("C.V.(%)      " + FormatFixed(cv, 18, 8) + "    ");
+  o.L("R^2          " + FormatFixed(r2, 18, 8) + "    " + "R^2 ajustado " +
+      OrDash(r2a, FormatFixed(r2a, 18, 8), 18));
+  o.L("C.V.(%)      " + OrDash(cv, FormatFixed(cv, 18, 8), 18) + "    ");
   o.R();
   o.B();
 }
@@ -239,7 +246,8 @@ void Preditos(Out& o, const Ajuste& fit, double qme, const LinhasPreditas& rows)
     const int k = rows.obs[idx];
     o.L(FormatInt(k, 4) + " " + FMid(y, 16, 5) + " " + FormatFixed(yhat, 16, 5) + " " + " " +
         FormatFixed(epy, 16, 5) + " " + " " + FMid(e, 15, 5));
-    r.L(FormatInt(k, 4) + " " + FMid(li, 19, 7) + " " + FMid(ls, 19, 5) + " " + FMid(epe, 16, 5, 1e10) + " " +
+    r.L(FormatInt(k, 4) + " " + OrDash(li, FMid(li, 19, 7), 19) + " " + OrDash(ls, FMid(ls, 19, 5), 19) +
+        " " + FMid(epe, 16, 5, 1e10) + " " +
         (epe > 0 ? FMid(e / epe, 17, 5) : FormatSci(e, 17)));
   }
   o.R();

@@ -427,9 +427,20 @@ TEST(TablePath, EdgeSamples) {
     r.w.escolha.ByVar = 1;
   });
   EXPECT_EQ(noLevel, std::string(kSemNivel) + "g\r\n");
-  const std::string huge = Analyse(t, {2}, [](Rig& r, TProcDesc& p) { p.HistPolig = false; });
-  EXPECT_NE(huge.find("+Inf"), std::string::npos);  // the sum of squares overflows and says so
-  EXPECT_NE(huge.find("Distribuição de freqüências"), std::string::npos);
+  // Values whose sums overflow: the window warns before any table and shows no report (the
+  // report once held "+Inf" and "Nan").
+  {
+    Rig r;
+    r.source.file = t;
+    r.prompter.ExpectMessage("A variável big contém valores não finitos (linha 1)",
+                             shell::BoxKind::Warning);
+    r.w.proc.AbrirArquivo();
+    r.w.proc.selected = {0, 2};
+    r.w.proc.DistFreq = true;
+    r.w.proc.Analisar();
+    EXPECT_TRUE(r.w.proc.Reports().empty());
+    EXPECT_TRUE(r.host.shownReports.empty());
+  }
 
   std::vector<data::FieldDef> wide;
   for (int i = 0; i < 61; ++i) wide.push_back({"c" + std::to_string(i), FieldType::ftFloat});
