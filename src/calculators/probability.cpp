@@ -1,6 +1,5 @@
 #include "calculators/probability.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -178,8 +177,12 @@ constexpr double kHugeDf = 1e15;
 }
 
 TAnswer TUpper(double v, double delta, double tc) {
-  // The noncentral series may end a few units of 1e-14 above 1: no negative probability.
-  if (v <= kHugeDf) return {std::max(0.0, 1 - numeric::ProbTNC(tc, v, delta)), false};
+  // The noncentral series may end a few units of 1e-14 above 1: no negative probability
+  // (a NaN, from a noncentrality beyond the series' reach, stays for the caller to refuse).
+  if (v <= kHugeDf) {
+    const double p = 1 - numeric::ProbTNC(tc, v, delta);
+    return {p < 0 ? 0.0 : p, false};
+  }
   return {1 - numeric::ProbNormal(tc), true};
 }
 
