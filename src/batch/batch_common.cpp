@@ -115,23 +115,27 @@ std::uint64_t ParseSeed(const std::string& text) {
 SubcommandOptions::SubcommandOptions(const std::vector<std::string>& args,
                                      std::initializer_list<const char*> valued,
                                      std::initializer_list<const char*> flags,
-                                     std::string subcommand)
+                                     std::string subcommand,
+                                     std::initializer_list<const char*> lists)
     : subcommand_(std::move(subcommand)) {
   auto in = [](std::initializer_list<const char*> list, const std::string& a) {
     for (const char* n : list)
       if (a == n) return true;
     return false;
   };
+  auto isOption = [](const std::string& a) { return a.size() > 2 && a[0] == '-' && a[1] == '-'; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       help_ = true;
     } else if (in(flags, a)) {
       given_.emplace_back(a, std::string());
-    } else if (in(valued, a)) {
-      if (i + 1 >= args.size())
-        throw BatchRefusal("a opção " + a + " precisa de um valor");
+    } else if (in(valued, a) || in(lists, a)) {
+      if (i + 1 >= args.size() || isOption(args[i + 1]))
+        throw BatchRefusal("a opção " + a + " ficou sem valor");
       given_.emplace_back(a, args[++i]);
+      if (in(lists, a))
+        while (i + 1 < args.size() && !isOption(args[i + 1])) given_.emplace_back(a, args[++i]);
     } else {
       throw BatchRefusal("argumento não reconhecido \"" + a + "\" (tolmex-batch " + subcommand_ +
                          " --help mostra as opções)");

@@ -64,8 +64,12 @@ void WriteReport(const std::string& saida, shell::Report& report, shell::Prompte
 // argument is refused with a Portuguese message naming the subcommand's help.
 class SubcommandOptions {
  public:
+  // `valued`: options followed by one value; `flags`: options alone; `lists`: options
+  // followed by one or more values, up to the next option ("--variavel A B C"). A value
+  // missing, or that is itself an option ("--tabela --saida"), is refused.
   SubcommandOptions(const std::vector<std::string>& args, std::initializer_list<const char*> valued,
-                    std::initializer_list<const char*> flags, std::string subcommand);
+                    std::initializer_list<const char*> flags, std::string subcommand,
+                    std::initializer_list<const char*> lists = {});
   bool Help() const { return help_; }
   // The value of an option given at most once (refused when given twice).
   std::optional<std::string> One(const char* name) const;

@@ -22,47 +22,23 @@ struct Opcoes {
 };
 
 Opcoes LeOpcoes(const std::vector<std::string>& args, bool& ajuda) {
+  const SubcommandOptions a(args,
+                            {"--tabela", "--classe", "--resposta", "--procedimento", "--saida",
+                             "--controle", "--reamostras", "--alfa", "--decimais", "--semente"},
+                            {}, "bootstrap");
+  ajuda = a.Help();
   Opcoes o;
-  auto valor = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size()) throw BatchRefusal("a opção " + args[i] + " precisa de um valor");
-    return args[++i];
-  };
-  auto uma = [&](std::string& dest, std::size_t& i) {
-    const std::string nome = args[i];
-    const std::string& v = valor(i);
-    if (!dest.empty()) throw BatchRefusal("a opção " + nome + " foi dada mais de uma vez");
-    dest = v;
-  };
-  auto opcional = [&](std::optional<std::string>& dest, std::size_t& i) {
-    const std::string nome = args[i];
-    const std::string& v = valor(i);
-    if (dest) throw BatchRefusal("a opção " + nome + " foi dada mais de uma vez");
-    dest = v;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") ajuda = true;
-    else if (a == "--tabela") uma(o.tabela, i);
-    else if (a == "--classe") uma(o.classe, i);
-    else if (a == "--resposta") uma(o.resposta, i);
-    else if (a == "--procedimento") uma(o.procedimento, i);
-    else if (a == "--saida") uma(o.saida, i);
-    else if (a == "--controle") opcional(o.controle, i);
-    else if (a == "--reamostras") opcional(o.reamostras, i);
-    else if (a == "--alfa") opcional(o.alfa, i);
-    else if (a == "--decimais") opcional(o.decimais, i);
-    else if (a == "--semente") {
-      if (o.semente) throw BatchRefusal("a opção --semente foi dada mais de uma vez");
-      o.semente = ParseSeed(valor(i));
-    } else {
-      throw BatchRefusal("opção desconhecida \"" + a + "\" (tolmex-batch bootstrap --help)");
-    }
-  }
   if (ajuda) return o;
-  if (o.tabela.empty()) throw BatchRefusal("falta --tabela");
-  if (o.classe.empty()) throw BatchRefusal("falta --classe");
-  if (o.resposta.empty()) throw BatchRefusal("falta --resposta");
-  if (o.procedimento.empty()) throw BatchRefusal("falta --procedimento");
+  o.tabela = a.Required("--tabela");
+  o.classe = a.Required("--classe");
+  o.resposta = a.Required("--resposta");
+  o.procedimento = a.Required("--procedimento");
+  o.saida = a.One("--saida").value_or("");
+  o.controle = a.One("--controle");
+  o.reamostras = a.One("--reamostras");
+  o.alfa = a.One("--alfa");
+  o.decimais = a.One("--decimais");
+  if (const auto semente = a.One("--semente")) o.semente = ParseSeed(*semente);
   if (o.procedimento != "tukey" && o.procedimento != "snk" && o.procedimento != "scott-knott" &&
       o.procedimento != "controle")
     throw BatchRefusal("--procedimento \"" + o.procedimento +

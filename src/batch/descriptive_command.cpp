@@ -19,7 +19,6 @@ namespace {
 
 using descriptive::DescriptiveWindows;
 
-bool IsOption(const std::string& a) { return a.size() > 2 && a[0] == '-' && a[1] == '-'; }
 
 // The data table of the run: "Abrir arquivo" opens the table read from --tabela.
 class Source : public data::TableSource {
@@ -155,54 +154,23 @@ class Host : public shell::WindowHost {
 }  // namespace
 
 DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args) {
+  const SubcommandOptions a(args,
+                            {"--tabela", "--por", "--linhas", "--decimais", "--alfa", "--percentis",
+                             "--frequencias", "--m0", "--alternativa", "--valores", "--saida"},
+                            {"--normalidade"}, "descritivas", {"--variavel", "--teste"});
   DescritivasOptions o;
-  auto value = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size() || IsOption(args[i + 1]))
-      throw BatchRefusal("a opção " + args[i] + " ficou sem valor");
-    return args[++i];
-  };
-  auto once = [&](std::optional<std::string>& slot, std::size_t& i) {
-    if (slot) throw BatchRefusal("a opção " + args[i] + " foi dada mais de uma vez");
-    slot = value(i);
-  };
-  std::optional<std::string> tabela, linhas, percentis, saida;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--tabela") {
-      once(tabela, i);
-    } else if (a == "--variavel") {
-      o.variaveis.push_back(value(i));
-      while (i + 1 < args.size() && !IsOption(args[i + 1])) o.variaveis.push_back(args[++i]);
-    } else if (a == "--por") {
-      once(o.por, i);
-    } else if (a == "--linhas") {
-      once(linhas, i);
-    } else if (a == "--decimais") {
-      once(o.decimais, i);
-    } else if (a == "--alfa") {
-      once(o.alfa, i);
-    } else if (a == "--percentis") {
-      once(percentis, i);
-    } else if (a == "--frequencias") {
-      once(o.frequencias, i);
-    } else if (a == "--normalidade") {
-      o.normalidade = true;
-    } else if (a == "--m0") {
-      once(o.m0, i);
-    } else if (a == "--teste") {
-      o.testes.push_back(value(i));
-      while (i + 1 < args.size() && !IsOption(args[i + 1])) o.testes.push_back(args[++i]);
-    } else if (a == "--alternativa") {
-      once(o.alternativa, i);
-    } else if (a == "--valores") {
-      once(o.valores, i);
-    } else if (a == "--saida") {
-      once(saida, i);
-    } else {
-      throw BatchRefusal("argumento não reconhecido: " + a +
-                         " (tolmex-batch descritivas --help mostra as opções)");
-    }
-  }
+  const std::optional<std::string> tabela = a.One("--tabela"), linhas = a.One("--linhas"),
+                                   percentis = a.One("--percentis"), saida = a.One("--saida");
+  o.variaveis = a.All("--variavel");
+  o.por = a.One("--por");
+  o.decimais = a.One("--decimais");
+  o.alfa = a.One("--alfa");
+  o.frequencias = a.One("--frequencias");
+  o.normalidade = a.Flag("--normalidade");
+  o.m0 = a.One("--m0");
+  o.testes = a.All("--teste");
+  o.alternativa = a.One("--alternativa");
+  o.valores = a.One("--valores");
   if (saida) {
     OutputKindOf(*saida);
     o.saida = *saida;

@@ -25,46 +25,24 @@ struct RegressionOptions {
   std::string saida;
 };
 
-bool IsOption(const std::string& a) { return a.size() > 2 && a[0] == '-' && a[1] == '-'; }
-
 RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
+  const SubcommandOptions a =
+      selecao ? SubcommandOptions(args, {"--tabela", "--saida", "--metodo", "--alfa-permanencia", "--alfa-entrada"},
+                                  {}, "selecao", {"--termo", "--resposta"})
+              : SubcommandOptions(args, {"--tabela", "--saida", "--blocos"}, {}, "regressao",
+                                  {"--termo", "--resposta"});
   RegressionOptions o;
-  const std::string cmd = selecao ? "selecao" : "regressao";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto single = [&](std::string& into) {
-      if (i + 1 >= args.size()) throw BatchRefusal(a + ": falta o valor");
-      into = args[++i];
-    };
-    auto many = [&](std::vector<std::string>& into) {
-      const std::size_t before = into.size();
-      while (i + 1 < args.size() && !IsOption(args[i + 1])) into.push_back(args[++i]);
-      if (into.size() == before) throw BatchRefusal(a + ": falta o valor");
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--tabela") {
-      single(o.tabela);
-    } else if (a == "--termo") {
-      many(o.termos);
-    } else if (a == "--resposta") {
-      many(o.respostas);
-    } else if (a == "--saida") {
-      single(o.saida);
-    } else if (!selecao && a == "--blocos") {
-      o.blocos.emplace();
-      single(*o.blocos);
-    } else if (selecao && a == "--metodo") {
-      single(o.metodo);
-    } else if (selecao && a == "--alfa-permanencia") {
-      o.alfaPermanencia.emplace();
-      single(*o.alfaPermanencia);
-    } else if (selecao && a == "--alfa-entrada") {
-      o.alfaEntrada.emplace();
-      single(*o.alfaEntrada);
-    } else {
-      throw BatchRefusal("opção desconhecida \"" + a + "\" (tolmex-batch " + cmd + " --help)");
-    }
+  o.help = a.Help();
+  o.tabela = a.One("--tabela").value_or("");
+  o.saida = a.One("--saida").value_or("");
+  o.termos = a.All("--termo");
+  o.respostas = a.All("--resposta");
+  if (selecao) {
+    o.metodo = a.One("--metodo").value_or("");
+    o.alfaPermanencia = a.One("--alfa-permanencia");
+    o.alfaEntrada = a.One("--alfa-entrada");
+  } else {
+    o.blocos = a.One("--blocos");
   }
   if (o.help) return o;
   if (o.tabela.empty()) throw BatchRefusal("falta --tabela");

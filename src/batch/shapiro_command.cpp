@@ -27,43 +27,18 @@ struct ShapiroOptions {
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 ShapiroOptions Parse(const std::vector<std::string>& args) {
+  const SubcommandOptions a(args, {"--tabela", "--saida", "--coeficientes", "--n", "--w"}, {},
+                            "shapiro-wilk", {"--variavel"});
   ShapiroOptions o;
-  bool seenTabela = false, seenSaida = false;
-  auto value = [&](std::size_t& i) -> const std::string& {
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-      throw BatchRefusal("a opção " + args[i] + " ficou sem valor");
-    return args[++i];
-  };
-  auto once = [&](std::optional<std::string>& slot, std::size_t& i) {
-    const std::string& name = args[i];
-    const std::string& v = value(i);
-    if (slot) throw BatchRefusal("a opção " + name + " foi dada mais de uma vez");
-    slot = v;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--tabela" || a == "--saida") {
-      bool& seen = a == "--tabela" ? seenTabela : seenSaida;
-      if (seen) throw BatchRefusal("a opção " + a + " foi dada mais de uma vez");
-      seen = true;
-      (a == "--tabela" ? o.tabela : o.saida) = value(i);
-    } else if (a == "--variavel") {
-      o.variaveis.push_back(value(i));
-      // Further names up to the next option.
-      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.variaveis.push_back(args[++i]);
-    } else if (a == "--coeficientes") {
-      once(o.coeficientes, i);
-    } else if (a == "--n") {
-      once(o.n, i);
-    } else if (a == "--w") {
-      once(o.w, i);
-    } else {
-      throw BatchRefusal("argumento não reconhecido: " + a +
-                         " (tolmex-batch shapiro-wilk --help mostra as opções)");
-    }
-  }
+  o.help = a.Help();
+  const std::optional<std::string> tabela = a.One("--tabela");
+  const bool seenTabela = tabela.has_value();
+  o.tabela = tabela.value_or("");
+  o.saida = a.One("--saida").value_or("");
+  o.variaveis = a.All("--variavel");
+  o.coeficientes = a.One("--coeficientes");
+  o.n = a.One("--n");
+  o.w = a.One("--w");
   if (o.help) return o;
   const bool table = seenTabela || !o.variaveis.empty();
   const bool coef = o.coeficientes.has_value();

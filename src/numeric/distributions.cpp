@@ -433,7 +433,8 @@ double LnGama(double x, std::int32_t& error) {
   }
   error = 0;
   double sum = 0;
-  for (int k = 8; k >= 1; --k) sum += kC[k] / (x + k - 1);
+  // x + (k - 1), not (x + k) - 1: the latter loses a small x in the rounding of x + k.
+  for (int k = 8; k >= 1; --k) sum += kC[k] / (x + (k - 1));
   return std::log(kC[0] + sum) + 0.9189385332046727 - (x + 6.5) + (x - 0.5) * std::log(x + 6.5);
 }
 

@@ -139,7 +139,7 @@ TEST(RegressionBatch, RefusalsAndStops) {
       {"no table", "regressao", {"--termo", "x", "--resposta", "y"}, 2, "falta --tabela"},
       {"no term", "regressao", {"--tabela", "@", "--resposta", "Prod"}, 2, "falta --termo"},
       {"unknown option", "regressao", {"--tabela", "@", "--termo", "Dose", "--resposta", "Prod", "--metodo", "forward"},
-       2, "opção desconhecida \"--metodo\""},
+       2, "argumento não reconhecido \"--metodo\""},
       {"bad block", "regressao", {"--tabela", "@", "--termo", "Dose", "--resposta", "Prod", "--blocos", "tipo3"}, 2,
        "--blocos: \"tipo3\""},
       {"unknown response", "regressao", {"--tabela", "@", "--termo", "Dose", "--resposta", "Peso"}, 2,

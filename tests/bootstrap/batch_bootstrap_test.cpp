@@ -137,7 +137,7 @@ TEST(BootstrapBatch, Refusals) {
       {{"--resposta", "Prod", "--reamostras", "-5"}, "Número de reamostragens deve estar entre 1 e 1000000\n"},
       {{"--resposta", "Cultivar"}, "nada a analisar"},
       {{"--resposta", "Nada"}, "--resposta \"Nada\": a tabela não tem essa coluna"},
-      {{"--resposta", "Prod", "--opcao", "x"}, "opção desconhecida \"--opcao\""},
+      {{"--resposta", "Prod", "--opcao", "x"}, "argumento não reconhecido \"--opcao\""},
       {{"--resposta", "Prod", "--resposta", "Prod"}, "--resposta foi dada mais de uma vez"},
       {{}, "falta --resposta"},
       {{"--resposta", "Prod", "--controle", "Jalo"}, "--controle vale só com --procedimento controle"},

@@ -2,6 +2,7 @@
 // an exact reference (Boost.Math) over grids of arguments, the deliberate deviations of the
 // algorithms, and the handling of bad and non-finite arguments.
 #include "numeric/distributions.h"
+#include "numeric/noncentral.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,15 @@ TEST(DistributionsExact, LnGama) {
     const double exact = bm::lgamma(x);
     EXPECT_NEAR(LnGama(x, error), exact, 3e-14 * std::fmax(1, std::fabs(exact))) << x;
   }
+  // Small arguments (half of a tiny number of degrees of freedom): once lost in x + k - 1.
+  for (double x = 1e-300; x < 0.001; x *= 31.6) {
+    const double exact = bm::lgamma(x);
+    EXPECT_NEAR(LnGama(x, error), exact, 3e-14 * std::fmax(1, std::fabs(exact))) << x;
+  }
+  // ...which gave P(T >= 1) = 0 with 1e-18 degrees of freedom. R: pt(1, v).
+  const std::pair<double, double> kPt[] = {
+      {1e-18, 0.5}, {1e-12, 0.500000000007254}, {1e-8, 0.500000049517435}};
+  for (const auto& [v, p] : kPt) EXPECT_NEAR(ProbTNC(1, v, 0), p, 1e-13) << v;
 }
 
 // AS 239 to about 1e-12; above shape 5000 a Wilson-Hilferty normal approximation.
