@@ -1,6 +1,5 @@
 #include "calculators/probability.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +14,12 @@ using shell::FormatGeneral17;
 using shell::FormatInt;
 
 namespace {
+
+// The standard normal point with P(Z > z) = p. For a small p the point is the negated lower
+// quantile of p itself: 1 − p would keep only the first digits of a tiny tail.
+double UpperNormalQuantile(double p) {
+  return p < 0.5 ? -numeric::QuantilNormal(p) : numeric::QuantilNormal(1 - p);
+}
 constexpr const char* kCrLf = "\r\n";
 // Lines whose P(Y = y) is below this are not printed in the tables.
 constexpr double kTiny = 1e-18;
@@ -155,7 +160,7 @@ double NormalUpper(double mean, double variance, double xc) {
 }
 
 double NormalQuantile(double mean, double variance, double p) {
-  return numeric::QuantilNormal(1 - p) * std::sqrt(variance) + mean;
+  return UpperNormalQuantile(p) * std::sqrt(variance) + mean;
 }
 
 std::string NormalBlock(double mean, double variance, double xc, double p) {
@@ -172,7 +177,12 @@ constexpr double kHugeDf = 1e15;
 }
 
 TAnswer TUpper(double v, double delta, double tc) {
-  if (v <= kHugeDf) return {1 - numeric::ProbTNC(tc, v, delta), false};
+  // The noncentral series may end a few units of 1e-14 above 1: no negative probability
+  // (a NaN, from a noncentrality beyond the series' reach, stays for the caller to refuse).
+  if (v <= kHugeDf) {
+    const double p = 1 - numeric::ProbTNC(tc, v, delta);
+    return {p < 0 ? 0.0 : p, false};
+  }
   return {1 - numeric::ProbNormal(tc), true};
 }
 
@@ -181,7 +191,7 @@ TAnswer TQuantile(double v, double delta, double p) {
     std::int32_t err = 0;
     return {numeric::QuantilTNC(1 - p, v, delta, err), false};
   }
-  return {numeric::QuantilNormal(1 - p), true};
+  return {UpperNormalQuantile(p), true};
 }
 
 std::string TBlock(double v, double tc, double p) {

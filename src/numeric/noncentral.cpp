@@ -17,6 +17,34 @@ double LnGamaOf(double x) {
   return LnGama(x, error);
 }
 
+// ln Γ(b + a) − ln Γ(b). For a large b the two log-gammas are huge and nearly equal, and their
+// difference keeps only a few digits; there the difference is taken from Stirling's series,
+// where every term is small.
+double LnGamaRatio(double b, double a) {
+  if (b < 1e4 || b + a < 1e4) return LnGamaOf(b + a) - LnGamaOf(b);
+  const auto S = [](double z) {  // ln Γ(z) − ((z − 1/2) ln z − z + ln √(2π))
+    const double z2 = z * z;
+    return (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - 1.0 / (1680 * z2)) / z2) / z2) / z;
+  };
+  return a * std::log(b) + (b + a - 0.5) * std::log1p(a / b) - a + (S(b + a) - S(b));
+}
+
+// ln B(a, b) without the cancellation of three large log-gammas.
+double LnBeta(double a, double b) {
+  return a <= b ? LnGamaOf(a) - LnGamaRatio(b, a) : LnGamaOf(b) - LnGamaRatio(a, b);
+}
+
+// The incomplete beta ratio at x, with y = 1 − x given exactly by the caller (forming 1 − x
+// from an x near 1 would lose the digits the tail needs).
+double BetaIncompletaXY(double x, double y, double a, double b) {
+  // The logarithm of the one near 1 comes from the small other one.
+  const double lnx = x > 0.5 ? std::log1p(-y) : std::log(x);
+  const double lny = y > 0.5 ? std::log1p(-x) : std::log(y);
+  const double bt = (x == 0 || y == 0) ? 0 : std::exp(a * lnx + b * lny - LnBeta(a, b));
+  if (x < (a + 1) / (a + b + 2)) return bt * BetaFC(a, b, x) / a;
+  return 1 - bt * BetaFC(b, a, y) / b;
+}
+
 // Bracketing steps of QuantilGama: steps of 0.1 reach x = 1e6 in the gamma's own units.
 constexpr std::int64_t kMaxGamaBracketSteps = 10'000'000;
 // Bracketing passes of QuantilTNC: the bracket grows by 10 % a pass, so this many passes
@@ -75,11 +103,7 @@ double BetaIncompleta(double x, double a, double b, std::int32_t& error) {
     return 0;
   }
   error = 0;
-  const double bt = (x == 0 || x == 1) ? 0
-                                       : std::exp(LnGamaOf(a + b) - LnGamaOf(a) - LnGamaOf(b) +
-                                                  a * std::log(x) + b * std::log(1 - x));
-  if (x < (a + 1) / (a + b + 2)) return bt * BetaFC(a, b, x) / a;
-  return 1 - bt * BetaFC(b, a, 1 - x) / b;
+  return BetaIncompletaXY(x, 1 - x, a, b);
 }
 
 double ProbBinomial(double k, double n, double p, std::int32_t& error) {
@@ -144,12 +168,32 @@ double ProbTNC(double t, double v, double delta) {
   const double del = negative ? -delta : delta;
   if (t == 0) return ProbNormal(-delta);
   if (delta == 0) {
-    std::int32_t error = 0;
+    // Beyond 1e6 degrees of freedom the continued fraction would need more terms than it is
+    // allowed; the expansion of the t distribution about the normal in powers of 1/v is exact
+    // to the last digit there.
+    if (v > 1e6) {
+      const double t2 = t * t;
+      const double g1 = (t2 + 1) * t / 4;
+      const double g2 = ((5 * t2 + 16) * t2 + 3) * t / 96;
+      const double g3 = (((3 * t2 + 19) * t2 + 17) * t2 - 15) * t / 384;
+      const double g4 = ((((79 * t2 + 776) * t2 + 1482) * t2 - 1920) * t2 - 945) * t / 92160;
+      const double phi = std::exp(-t2 / 2) / std::sqrt(2 * 3.14159265358979323846);
+      return ProbNormal(t) - phi * (g1 + (g2 + (g3 + g4 / v) / v) / v) / v;
+    }
+    // e = v/(v + t²) and 1 − e = t²/(v + t²), each formed directly: with many degrees of
+    // freedom e is close to 1 and 1 − e taken from it would keep few digits.
     const double e = v / (v + t * t);
-    const double r = BetaIncompleta(e, v / 2, 0.5, error) / 2;
+    const double r = BetaIncompletaXY(e, t * t / (v + t * t), v / 2, 0.5) / 2;
     return t > 0 ? 1 - r : r;
   }
-  std::int32_t error = 0;
+  // So many degrees of freedom that the incomplete betas below cannot converge: the
+  // denominator's chi-square is almost exactly v, and the first term of the expansion of
+  // E[Φ(t·S − δ)] about S = 1 (S² = χ²/v) leaves an error of order 1/v² only.
+  if (v > 1e10) {
+    const double u = t - delta;
+    const double phi = std::exp(-u * u / 2) / std::sqrt(2 * 3.14159265358979323846);
+    return ProbNormal(u) - phi * (t / 4 + t * t * u / 4) / v;
+  }
   const double x = tt * tt / (v + tt * tt);
   const double lambda = del * del / 2;
   const double k = std::ceil(lambda);
@@ -162,15 +206,16 @@ double ProbTNC(double t, double v, double delta) {
   double pkb = pkf;
   double qkf = std::exp(k * std::log(lambda) - lambda - LnGamaOf(k + 1.5));
   double qkb = qkf;
-  double pbf = BetaIncompleta(x, a, b, error);
+  const double y = v / (v + tt * tt);
+  double pbf = BetaIncompletaXY(x, y, a, b);
   double pbb = pbf;
-  double qbf = BetaIncompleta(x, c, b, error);
+  double qbf = BetaIncompletaXY(x, y, c, b);
   double qbb = qbf;
-  double pgf = std::exp(LnGamaOf(a + b - 1) - LnGamaOf(a) - LnGamaOf(b) + (a - 1) * std::log(x) +
-                        b * std::log(1 - x));
+  // 1 − x = v/(v + t²) and log1p keep b·ln(1 − x) exact when b is large and x small.
+  const double lny = std::log1p(-x);
+  double pgf = std::exp(LnGamaRatio(b, a - 1) - LnGamaOf(a) + (a - 1) * std::log(x) + b * lny);
   double pgb = pgf * x * (a + b - 1) / a;
-  double qgf = std::exp(LnGamaOf(c + b - 1) - LnGamaOf(c) - LnGamaOf(b) + (c - 1) * std::log(x) +
-                        b * std::log(1 - x));
+  double qgf = std::exp(LnGamaRatio(b, c - 1) - LnGamaOf(c) + (c - 1) * std::log(x) + b * lny);
   double qgb = qgf * x * (c + b - 1) / c;
   double rem = 1 - pkf;
   double s = pkf * pbf + del * qkf * qbf / sqrt2;

@@ -36,6 +36,11 @@ Ajuste AjustaModelo(const CrossProducts& xx) {
   fit.singular.assign(size, false);
   fit.SQ_Res.assign(static_cast<std::size_t>(fit.p0) + 2, 0.0);
   Sweep(fit, 1);
+  // The intercept's sweep leaves the centred sums in the lower-right block: take them as
+  // accumulated about the means rather than as the difference of two large sums.
+  if (xx.C.N() == fit.N && !fit.singular[1])
+    for (int r = 2; r <= fit.N; ++r)
+      for (int c = r; c <= fit.N; ++c) fit.M(r, c) = xx.C(r, c);
   fit.SQ_Res[1] = fit.M(fit.N, fit.N);
   fit.p = 0;
   for (int k = 2; k <= fit.p0 + 1; ++k) {
@@ -53,6 +58,11 @@ CrossProducts SubMatrix(const CrossProducts& full, const std::vector<int>& keep)
   auto at = [&](int i) { return i <= N - 1 ? keep[static_cast<std::size_t>(i) - 1] : fullN; };
   for (int r = 1; r <= N; ++r)
     for (int c = 1; c <= N; ++c) out.A(r, c) = full.A(at(r), at(c));
+  if (full.C.N() == fullN) {
+    out.C = Matriz(N);
+    for (int r = 2; r <= N; ++r)
+      for (int c = 2; c <= N; ++c) out.C(r, c) = full.C(at(r), at(c));
+  }
   return out;
 }
 

@@ -30,6 +30,11 @@ inline constexpr double kTolSweep = 1e-13;
 struct CrossProducts {
   Matriz A;
   int n = 0;
+  // The same sums about the means (rows and columns 2 to N; row 1 unused), accumulated so
+  // that no large sum is subtracted from another: sweeping the intercept out of A forms
+  // A[r][c] − A[1][r]·A[1][c]/n, which keeps few digits of data far from zero (years,
+  // coordinates, 1e6 + small variations). Empty when the caller has no data rows at hand.
+  Matriz C;
 };
 
 // The fit of one model: the swept matrix and what the report reads.

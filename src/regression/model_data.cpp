@@ -128,6 +128,11 @@ CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
   constexpr std::size_t kBlock = 1024;
   std::vector<double> x(static_cast<std::size_t>(N) * kBlock);
   std::vector<double> acc(static_cast<std::size_t>(N) * static_cast<std::size_t>(N), 0.0);
+  // Sums about the means: each block's own (about the block's means), merged into the
+  // running ones by the pairwise update of Chan, Golub and LeVeque.
+  std::vector<double> mean(static_cast<std::size_t>(N), 0.0), bmean(static_cast<std::size_t>(N));
+  std::vector<double> cen(static_cast<std::size_t>(N) * static_cast<std::size_t>(N), 0.0);
+  double count = 0;
   // Terms whose sums of squares overflow would give a table of "Nan"; the cross products
   // are bounded by those sums.
   std::vector<shell::FiniteSums> sums(static_cast<std::size_t>(p0));
@@ -155,12 +160,42 @@ CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
         acc[static_cast<std::size_t>(r) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c)] = s;
       }
     }
+    const double nb = static_cast<double>(len);
+    for (int r = 1; r < N; ++r) {
+      const double* xr = x.data() + static_cast<std::size_t>(r) * kBlock;
+      double s = 0;
+      for (std::size_t k = 0; k < len; ++k) s += xr[k];
+      bmean[static_cast<std::size_t>(r)] = s / nb;
+    }
+    const double w = count * nb / (count + nb);
+    for (int r = 1; r < N; ++r) {
+      const double* xr = x.data() + static_cast<std::size_t>(r) * kBlock;
+      const double mr = bmean[static_cast<std::size_t>(r)];
+      const double dr = mr - mean[static_cast<std::size_t>(r)];
+      for (int c = r; c < N; ++c) {
+        const double* xc = x.data() + static_cast<std::size_t>(c) * kBlock;
+        const double mc = bmean[static_cast<std::size_t>(c)];
+        double s = 0;
+        for (std::size_t k = 0; k < len; ++k) s += (xr[k] - mr) * (xc[k] - mc);
+        const double dc = mc - mean[static_cast<std::size_t>(c)];
+        cen[static_cast<std::size_t>(r) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c)] += s + dr * dc * w;
+      }
+    }
+    for (int r = 1; r < N; ++r)
+      mean[static_cast<std::size_t>(r)] += (bmean[static_cast<std::size_t>(r)] - mean[static_cast<std::size_t>(r)]) * nb / (count + nb);
+    count += nb;
   }
+  out.C = Matriz(N);
   for (int r = 1; r <= N; ++r)
     for (int c = r; c <= N; ++c) {
       const double s = acc[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c - 1)];
       out.A(r, c) = s;
       out.A(c, r) = s;
+      if (r >= 2) {
+        const double v = cen[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(N) + static_cast<std::size_t>(c - 1)];
+        out.C(r, c) = v;
+        out.C(c, r) = v;
+      }
     }
   return out;
 }

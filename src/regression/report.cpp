@@ -267,9 +267,14 @@ void Padronizados(Out& o, const CrossProducts& xx, const Ajuste& fit) {
   o.L(std::string("Variável    ") + " " + "GL" + " " + "    de regressão padronizados  ");
   o.R();
   const int N = fit.N, n = fit.n;
-  const double s2y = n < 2 ? 0 : (xx.A(N, N) - xx.A(1, N) * xx.A(1, N) / n) / (n - 1);
+  // Centred sums when the matrix has them (see CrossProducts::C), else from the raw ones.
+  const bool centred = xx.C.N() == N;
+  const double s2y = n < 2 ? 0 : (centred ? xx.C(N, N) : xx.A(N, N) - xx.A(1, N) * xx.A(1, N) / n) / (n - 1);
   for (int i = 1; i <= fit.p0; ++i) {
-    const double s2x = n < 2 ? 0 : (xx.A(i + 1, i + 1) - xx.A(1, i + 1) * xx.A(1, i + 1) / n) / (n - 1);
+    const double s2x = n < 2 ? 0
+                             : (centred ? xx.C(i + 1, i + 1)
+                                        : xx.A(i + 1, i + 1) - xx.A(1, i + 1) * xx.A(1, i + 1) / n) /
+                                   (n - 1);
     const double q = s2x > 0 ? std::sqrt(s2y / s2x) : 0;
     const double b = fit.b(i);
     const double coef = q == 0 ? b : b / q;

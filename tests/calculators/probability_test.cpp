@@ -68,9 +68,9 @@ TEST(ProbabilityGrid, Normal) {
         Near(NormalUpper(mean, var, xc), bm::cdf(bm::complement(d, xc)), 1e-14, "upper z=" + std::to_string(z));
       }
       for (double p : {1e-10, 0.001, 0.025, 0.5, 0.9, 0.999999}) {
-        // The quantile is taken at 1 - p: a small p keeps only the digits 1 - p holds.
-        const double tol = 1e-15 / p + 1e-12;
-        Near(NormalQuantile(mean, var, p), bm::quantile(bm::complement(d, p)), tol * std::sqrt(var),
+        // A small upper tail keeps all its digits (it is not inverted through 1 - p).
+        const double tol = 1e-14 * (std::fabs(mean) + 10 * std::sqrt(var));
+        Near(NormalQuantile(mean, var, p), bm::quantile(bm::complement(d, p)), tol,
              "quantile p=" + std::to_string(p));
       }
     }
@@ -93,6 +93,13 @@ TEST(ProbabilityGrid, NoncentralT) {
       }
     }
   }
+  // Up to 1e15 degrees of freedom the t answers with all its digits (R's pt, upper tail).
+  Near(TUpper(1e12, 0, 2.0).value, 0.022750131948314187, 1e-15, "v = 1e12");
+  Near(TUpper(1e12, -2, 2.0).value, 3.16712418337221e-05, 1e-15, "v = 1e12, delta = -2");
+  Near(TUpper(1e7, 0, 0.7).value, 0.24196366036509431, 1e-15, "v = 1e7");
+  Near(TQuantile(1e12, 0, 0.025).value, 1.9599639845424262, 1e-9, "quantile v = 1e12");
+  // Far in the upper tail of a noncentral t the series ends just above 1: 0, not -7e-14.
+  for (double v : {30.0, 1000.0, 1e6}) EXPECT_GE(TUpper(v, 10, 50).value, 0.0) << v;
   // Beyond 1e15 degrees of freedom the normal answers and delta is ignored.
   const TAnswer big = TUpper(2e15, 3, 1.0);
   EXPECT_TRUE(big.centralOnly);

@@ -368,10 +368,31 @@ TEST(RegressionRun, AStopKeepsTheReportsAlreadyWritten) {
   EXPECT_EQ(text, Regressao(table, {"x"}, {2}, {}));
 }
 
-TEST(RegressionFit, KnownLimitYearsNearTwoThousand) {
-  // Raw cross products with an absolute tolerance: the square of a decimal year near 2000
-  // loses most of its digits to cancellation, though R (which works on a QR
-  // decomposition) fits it. The centred year fits.
+TEST(RegressionFit, DataNearAMillionFitAsR) {
+  // x = 1e6 + 0.37 i: the raw sums of squares cancel to 1 part in 1e10 when the intercept is
+  // swept; the sums about the means keep every digit R's QR gives.
+  std::vector<double> x, y;
+  for (int i = 0; i < 30; ++i) {
+    x.push_back(1e6 + i * 0.37);
+    y.push_back(100002 + 0.4 * (x.back() - 1e6) + std::sin(i));
+  }
+  const auto table = MakeTable({Col("x", x), Col("y", y)});
+  const Termos t = PreparaTermos({"x"}, table);
+  int excluded = 0;
+  const auto used = UsedColumns(t, 2);
+  const Colunas cols(table, used);
+  const Ajuste fit = AjustaModelo(MontaXX(t, cols, 2, UsableRows(table, used, excluded)));
+  // R: lm(y ~ x): coefficients, residual sum of squares, R^2.
+  EXPECT_NEAR(fit.b(1), 0.38932543811636444, 1e-10);
+  EXPECT_NEAR(fit.b(0), -289323.33857794059, 1e-4);
+  EXPECT_NEAR(fit.SQE(), 14.472165551358735, 1e-8);
+  EXPECT_NEAR((fit.SQ_Res[1] - fit.SQE()) / fit.SQ_Res[1], 0.763174417053195, 1e-11);
+}
+
+TEST(RegressionFit, YearsNearTwoThousandFitAsCentredOnes) {
+  // Decimal years near 2000 and their squares: sweeping the intercept out of the raw cross
+  // products (sums near 1.6e14 minus sums near 1.6e14) would leave a few digits; the sums
+  // about the means keep them, and the fit agrees with R's QR decomposition.
   std::vector<double> year, centred, y;
   for (int i = 0; i < 36; ++i) {
     year.push_back(2000 + i / 12.0);
@@ -389,7 +410,10 @@ TEST(RegressionFit, KnownLimitYearsNearTwoThousand) {
   // R: coef(lm(y ~ ano + I(ano^2)))[3], the same as the centred model's.
   const double rSquare = 0.300178845775236;
   const Ajuste raw = fitOf({"ano", "ano^2"});
-  EXPECT_GT(std::fabs(raw.b(2) - rSquare), 0.01 * rSquare) << raw.b(2);
+  EXPECT_EQ(raw.p, 2);
+  // ano and ano^2 are collinear to 1 part in 1e9 after centring: what is left is their own
+  // conditioning, not the sums'.
+  EXPECT_NEAR(raw.b(2), rSquare, 1e-7 * rSquare);
   const Ajuste fc = fitOf({"t", "t^2"});
   EXPECT_EQ(fc.p, 2);
   EXPECT_NEAR(fc.b(2), rSquare, 1e-9);
