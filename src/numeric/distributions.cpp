@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "numeric/internal.h"
+#include "numeric/noncentral.h"
 
 namespace tolmex::numeric {
 
@@ -346,8 +347,33 @@ double QuantilFPaulson(std::int32_t m_df, std::int32_t n_df, double p) {
   return y * y * y;
 }
 
+namespace {
+
+// Far in the upper tail Paulson's value alone is poor (F(2, 2) at p = 0.999: 204.6 for the
+// exact 999) and, with many numerator degrees of freedom, even negative. It is refined by
+// bisection on the upper tail I_{n/(n+mx)}(n/2, m/2), which keeps its digits there.
+double UpperQuantileF(std::int32_t m_df, std::int32_t n_df, double p) {
+  const double m = m_df, n = n_df, tail = 1 - p;
+  const auto upper = [&](double x) {
+    std::int32_t error = 0;
+    return BetaIncompleta(n / (n + m * x), n / 2, m / 2, error);
+  };
+  double start = QuantilFPaulson(m_df, n_df, p);
+  if (!(start > 0) || !std::isfinite(start)) start = 1;
+  double lo = start, hi = start;
+  for (int i = 0; i < 2100 && upper(lo) < tail; ++i) lo /= 2;
+  for (int i = 0; i < 2100 && upper(hi) > tail && hi < 1e300; ++i) hi *= 2;
+  for (int i = 0; i < 200 && hi - lo > 1e-15 * hi; ++i) {
+    const double mid = lo + (hi - lo) / 2;
+    (upper(mid) > tail ? lo : hi) = mid;
+  }
+  return lo + (hi - lo) / 2;
+}
+
+}  // namespace
+
 double QuantilF(std::int32_t m, std::int32_t n, double p) {
-  if (p > 0.998) return QuantilFPaulson(m, n, p);
+  if (p > 0.998) return p < 1 ? UpperQuantileF(m, n, p) : QuantilFPaulson(m, n, p);
   if (m == 1) {
     const double t = apinvte(n, (p + 1) / 2);
     return t * t;

@@ -39,6 +39,14 @@ double ExactFQuantile(int m, int n, double p) {
   return n * x / (m * (1 - x));
 }
 
+// The same from the upper tail 1 - p, where x is near 1 and 1 - x would lose the digits:
+// 1 - x follows Beta(n/2, m/2).
+double ExactFUpperQuantile(int m, int n, double tail) {
+  const double y =
+      bm::ibeta_inv(n / 2.0, m / 2.0, tail, bm::policies::make_policy(bm::policies::promote_double<false>()));
+  return n * (1 - y) / (m * y);
+}
+
 std::string Args(double a, double b) { return std::to_string(a) + ", " + std::to_string(b); }
 std::string Args(double a, double b, double c) { return Args(a, b) + ", " + std::to_string(c); }
 
@@ -64,7 +72,7 @@ TEST(Distributions, ReferenceValues) {
       {"ProbT(2, 0.5)", ProbT(2, 0.5), 2.0 / 3, 1e-15},
       {"ProbF(2, 2, 0)", ProbF(2, 2, 0), ProbF(2, 2, 1e-5), 0},
       {"ProbF(2, 2, 1e-5)", ProbF(2, 2, 1e-5), 0.00001, 5e-10},
-      {"QuantilF(2, 2, 0.999)", QuantilF(2, 2, 0.999), 204.6, 0.05},
+      {"QuantilF(2, 2, 0.999)", QuantilF(2, 2, 0.999), 999, 1e-6},
       {"QuantilF(3, 12, 0.95)", QuantilF(3, 12, 0.95), 3.4903, 5e-5},
       {"QuantilQui(1, 0.95)", QuantilQui(1, 0.95), 3.841453, 5e-7},
       {"QuantilQui(4, 0.95)", QuantilQui(4, 0.95), 9.487732, 5e-7},
@@ -233,15 +241,20 @@ TEST(DistributionsExact, QuantilF) {
   }
 }
 
-// Above p = 0.998 the result is Paulson's closed form without refinement, far from the
-// exact quantile for small df (204.6 instead of 999 for (2, 2) at 0.999).
-TEST(DistributionsExact, QuantilFReturnsPaulsonAbove0998) {
-  EXPECT_EQ(QuantilF(2, 2, 0.999), QuantilFPaulson(2, 2, 0.999));
-  EXPECT_EQ(QuantilF(5, 20, 0.9985), QuantilFPaulson(5, 20, 0.9985));
-  const double exact = ExactFQuantile(2, 2, 0.999);
-  EXPECT_NEAR(exact, 999, 1e-9);
-  EXPECT_LT(QuantilF(2, 2, 0.999), exact - 700);
-  EXPECT_NE(QuantilF(5, 20, 0.998), QuantilFPaulson(5, 20, 0.998));
+// Above p = 0.998 Paulson's closed form alone was far off for small df (204.6 instead of
+// 999 for (2, 2) at 0.999) and negative for a huge numerator df; it is refined on the exact
+// upper tail.
+TEST(DistributionsExact, QuantilFFarInTheUpperTail) {
+  EXPECT_NEAR(ExactFQuantile(2, 2, 0.999), 999, 1e-9);
+  for (int m : {1, 2, 3, 5, 30, 3500000}) {
+    for (int n : {1, 2, 5, 20, 120}) {
+      for (double tail : {0.0019, 1e-3, 1e-4, 1e-6, 1e-8}) {
+        const double p = 1 - tail;
+        const double exact = ExactFUpperQuantile(m, n, 1 - p);  // the tail p stands for
+        EXPECT_NEAR(QuantilF(m, n, p) / exact, 1, 1e-9) << Args(m, n, tail);
+      }
+    }
+  }
 }
 
 // At p = 0.5 Paulson's discriminant is 0 in exact arithmetic and may round below it.
