@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "batch/batch_common.h"
+#include "batch/inference_params.h"
 #include "batch/panel_batch.h"
 #include "inference/inference_chain.h"
 #include "shell/app_state.h"
@@ -12,56 +13,17 @@ namespace tolmex::batch {
 
 namespace {
 
-// The table of --tabela, opened when the table path asks for one.
-class BatchTable : public data::TableSource {
- public:
-  explicit BatchTable(data::DataTable t) : loaded_(std::move(t)) {}
-  data::DataTable& Table() override { return table_; }
-  void LoadTable() override { table_ = loaded_; }
-  void CloseTable() override { table_.Close(); }
-  std::string FileName() const override { return {}; }
-
- private:
-  data::DataTable loaded_, table_;
-};
-
-struct Param {
-  const char* word;
-  std::map<std::string, const char*> fields;  // option -> edit
-};
-
-const std::vector<Param>& Params() {
-  static const std::vector<Param> p = {
-      {"media", {{"media", "Ed_m_media"}, {"n", "Ed_m_n"}, {"alfa", "Ed_m_alfa"}, {"variancia", "Ed_m_var"}}},
-      {"proporcao", {{"y", "Ed_p_y"}, {"n", "Ed_p_n"}, {"alfa", "Ed_p_alfa"}}},
-      {"variancia", {{"variancia", "Ed_v_var"}, {"n", "Ed_v_n"}, {"alfa", "Ed_v_alfa"}}},
-      {"desvio-padrao", {{"desvio", "Ed_s_desvio"}, {"n", "Ed_s_n"}, {"alfa", "Ed_s_alfa"}}},
-      {"cv", {{"cv", "Ed_c_cv"}, {"n", "Ed_c_n"}, {"alfa", "Ed_c_alfa"}}},
-      {"diferenca",
-       {{"media1", "Ed_d_media1"}, {"n1", "Ed_d_n1"}, {"media2", "Ed_d_media2"}, {"n2", "Ed_d_n2"},
-        {"variancia1", "Ed_d_var1"}, {"variancia2", "Ed_d_var2"}, {"alfa", "Ed_d_alfa"}}},
-  };
-  return p;
-}
-
 // The typed statistics.
 int RunTyped(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
-  if (a.words.size() != 1)
-    throw BatchRefusal("dê o parâmetro: media, proporcao, variancia, desvio-padrao, cv ou diferenca, "
-                       "ou --tabela");
   int k = -1;
-  for (std::size_t i = 0; i < Params().size(); ++i)
-    if (a.words[0] == Params()[i].word) k = static_cast<int>(i);
-  if (k < 0) throw BatchRefusal("parâmetro desconhecido \"" + a.words[0] + "\"");
-  const Param& p = Params()[static_cast<std::size_t>(k)];
-  for (const auto& [name, v] : a.values)
-    if (name != "saida" && !p.fields.count(name))
-      throw BatchRefusal("--" + name + " não se aplica ao parâmetro " + p.word);
+  const InferenceParam& p = ChosenInferenceParam(
+      a, {"media", "proporcao", "variancia", "desvio-padrao", "cv", "diferenca"},
+      "dê o parâmetro: media, proporcao, variancia, desvio-padrao, cv ou diferenca, ou --tabela", k);
 
   PanelBatchPrompter prompter(err);
   PanelBatchHost host;
   shell::AppState app(prompter, host);
-  BatchTable table{data::DataTable()};
+  BatchTableSource table(data::DataTable(), {});
   auto w = std::make_unique<inference::InferenceWindows>(app, table);
   host.On(inference::TForm_Est_Par1::kName, [&](shell::PanelForm& f) {
     f.Choose("Parametro", k);
@@ -101,7 +63,7 @@ int RunTable(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
   PanelBatchPrompter prompter(err);
   PanelBatchHost host;
   shell::AppState app(prompter, host);
-  BatchTable table(std::move(loaded));
+  BatchTableSource table(std::move(loaded), a.Get("tabela"));
   auto w = std::make_unique<inference::InferenceWindows>(app, table);
   host.On(inference::TForm_Est_Par1::kName, [&](shell::PanelForm& f) {
     f.Choose("Entrada", 1);

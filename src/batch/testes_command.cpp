@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "batch/batch_common.h"
+#include "batch/inference_params.h"
 #include "batch/panel_batch.h"
 #include "inference/inference_chain.h"
 #include "shell/app_state.h"
@@ -12,52 +13,18 @@ namespace tolmex::batch {
 
 namespace {
 
-// No table: the tests read none.
-class NoTable : public data::TableSource {
- public:
-  data::DataTable& Table() override { return t_; }
-  void LoadTable() override {}
-  void CloseTable() override {}
-  std::string FileName() const override { return {}; }
-
- private:
-  data::DataTable t_;
-};
-
-struct Param {
-  const char* word;
-  std::map<std::string, const char*> fields;  // option -> edit
-};
-
-const std::vector<Param>& Params() {
-  static const std::vector<Param> p = {
-      {"media", {{"media", "Ed_m_media"}, {"n", "Ed_m_n"}, {"alfa", "Ed_m_alfa"}, {"variancia", "Ed_m_var"}}},
-      {"proporcao", {{"y", "Ed_p_y"}, {"n", "Ed_p_n"}, {"alfa", "Ed_p_alfa"}}},
-      {"variancia", {{"variancia", "Ed_v_var"}, {"n", "Ed_v_n"}, {"alfa", "Ed_v_alfa"}}},
-      {"diferenca",
-       {{"media1", "Ed_d_media1"}, {"n1", "Ed_d_n1"}, {"media2", "Ed_d_media2"}, {"n2", "Ed_d_n2"},
-        {"variancia1", "Ed_d_var1"}, {"variancia2", "Ed_d_var2"}, {"alfa", "Ed_d_alfa"}}},
-  };
-  return p;
-}
-
 int Run(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
-  if (a.words.size() != 1) throw BatchRefusal("dê o parâmetro: media, proporcao, variancia ou diferenca");
   int k = -1;
-  for (std::size_t i = 0; i < Params().size(); ++i)
-    if (a.words[0] == Params()[i].word) k = static_cast<int>(i);
-  if (k < 0) throw BatchRefusal("parâmetro desconhecido \"" + a.words[0] + "\"");
-  const Param& p = Params()[static_cast<std::size_t>(k)];
-  for (const auto& [name, v] : a.values)
-    if (name != "saida" && name != "h0" && !p.fields.count(name))
-      throw BatchRefusal("--" + name + " não se aplica ao parâmetro " + p.word);
+  const InferenceParam& p =
+      ChosenInferenceParam(a, {"media", "proporcao", "variancia", "diferenca"},
+                           "dê o parâmetro: media, proporcao, variancia ou diferenca", k, {"h0"});
   if (!a.Has("h0")) throw BatchRefusal("falta --h0 (o valor da hipótese)");
   if (a.Has("saida")) OutputKindOf(a.Get("saida"));
 
   PanelBatchPrompter prompter(err);
   PanelBatchHost host;
   shell::AppState app(prompter, host);
-  NoTable table;
+  BatchTableSource table(data::DataTable(), {});  // the tests read no table
   auto w = std::make_unique<inference::InferenceWindows>(app, table);
   host.On(inference::TForm_Teste_Hipo1::kName, [&](shell::PanelForm& f) {
     f.Choose("Parametro", k);
