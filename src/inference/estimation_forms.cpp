@@ -47,31 +47,8 @@ constexpr SingleIds kSingle[] = {
 // ------------------------------------------------------------------ TForm_est_par2
 
 TForm_est_par2::TForm_est_par2(shell::AppState& app) : InferenceForm(app, kName, "Estimação") {
-  AddParameterFields({
-      {{"Ed_m_media", "Média amostral", ""},
-       {"Ed_m_n", "Tamanho da amostra", ""},
-       {"Ed_m_alfa", "Nível de significância", "0.05"},
-       {"Ed_m_var", "Variância da amostra", ""}},
-      {{"Ed_p_y", "Número de sucessos (y)", ""},
-       {"Ed_p_n", "Tamanho da amostra (n)", ""},
-       {"Ed_p_alfa", "Nível de significância", "0.05"}},
-      {{"Ed_v_var", "Variância amostral", ""},
-       {"Ed_v_n", "Tamanho da amostra", ""},
-       {"Ed_v_alfa", "Nível de significância", "0.05"}},
-      {{"Ed_s_desvio", "Desvio padrão amostral", ""},
-       {"Ed_s_n", "Tamanho da amostra", ""},
-       {"Ed_s_alfa", "Nível de significância", "0.05"}},
-      {{"Ed_c_cv", "Coeficiente de variação amostral", ""},
-       {"Ed_c_n", "Tamanho da amostra", ""},
-       {"Ed_c_alfa", "Nível de significância", "0.05"}},
-      {{"Ed_d_media1", "Média da amostra 1", ""},
-       {"Ed_d_n1", "Tamanho da amostra 1", ""},
-       {"Ed_d_media2", "Média da amostra 2", ""},
-       {"Ed_d_n2", "Tamanho da amostra 2", ""},
-       {"Ed_d_var1", "Variância da amostra 1", ""},
-       {"Ed_d_var2", "Variância da amostra 2", ""},
-       {"Ed_d_alfa", "Nível de significância", "0.05"}},
-  });
+  AddParameterFields({fields::kMedia, fields::kProporcao, fields::kVariancia, fields::kDesvio,
+                      fields::kCv, fields::kDiferenca});
   AddButton("Calcular", "Calcular");
   AddButton("Relatorio", "Relatório");
 }

@@ -13,25 +13,7 @@ using shell::PlainReal;
 
 TForm_Teste_Hipo2::TForm_Teste_Hipo2(shell::AppState& app)
     : InferenceForm(app, kName, "Testes de hipóteses") {
-  AddParameterFields({
-      {{"Ed_m_media", "Média amostral", ""},
-       {"Ed_m_n", "Tamanho da amostra", ""},
-       {"Ed_m_alfa", "Nível de significância", "0.05"},
-       {"Ed_m_var", "Variância da amostra", ""}},
-      {{"Ed_p_y", "Número de sucessos (y)", ""},
-       {"Ed_p_n", "Tamanho da amostra (n)", ""},
-       {"Ed_p_alfa", "Nível de significância", "0.05"}},
-      {{"Ed_v_var", "Variância amostral", ""},
-       {"Ed_v_n", "Tamanho da amostra", ""},
-       {"Ed_v_alfa", "Nível de significância", "0.05"}},
-      {{"Ed_d_media1", "Média da amostra 1", ""},
-       {"Ed_d_n1", "Tamanho da amostra 1", ""},
-       {"Ed_d_media2", "Média da amostra 2", ""},
-       {"Ed_d_n2", "Tamanho da amostra 2", ""},
-       {"Ed_d_var1", "Variância da amostra 1", ""},
-       {"Ed_d_var2", "Variância da amostra 2", ""},
-       {"Ed_d_alfa", "Nível de significância", "0.05"}},
-  });
+  AddParameterFields({fields::kMedia, fields::kProporcao, fields::kVariancia, fields::kDiferenca});
   AddEdit("Ed_Hip", "Ho: Parâmetro igual a: ");
   AddButton("Calcular", "Calcular");
   AddButton("Relatorio", "Relatório");

@@ -19,6 +19,11 @@ struct FieldSpec {
   const char* initial;  // the text the edit starts with
 };
 
+// The edits of each parameter, as both dialogs of typed statistics show them.
+namespace fields {
+extern const std::vector<FieldSpec> kMedia, kProporcao, kVariancia, kDesvio, kCv, kDiferenca;
+}
+
 class InferenceForm : public shell::PanelForm {
  public:
   InferenceForm(shell::AppState& app, std::string name, std::string caption)
