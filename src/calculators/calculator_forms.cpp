@@ -32,6 +32,21 @@ void CalculatorForm::SwitchOption(const char* criticalEdit, const char* pEdit) {
   ShowEdit(pEdit, !probability, !probability);
 }
 
+void ContinuousCalculator::AddOptionAndButtons(const char* probability, const char* quantile,
+                                               const char* reportCaption) {
+  AddChoice("Opcao", "Escolha a opção", {probability, quantile});
+  AddEdit("Ed_res", "Resultado:").readOnly = true;
+  AddButton("Bt_calcular", "Calcular");
+  AddButton("Bt_sair", reportCaption);
+}
+
+void ContinuousCalculator::OnButton(std::string_view id) {
+  if (id == "Bt_calcular") Calcular();
+  else Report();
+}
+
+void ContinuousCalculator::OnChoice(std::string_view) { SwitchOption(criticalEdit_, pEdit_); }
+
 // ------------------------------------------------------------------ binomial
 
 TForm_Dist_Bin::TForm_Dist_Bin(shell::AppState& app)
@@ -151,24 +166,14 @@ void TForm_Dist_Poi::DistribuicaoCompleta() {
 // ------------------------------------------------------------------ normal
 
 TForm_Calc_Prob4::TForm_Calc_Prob4(shell::AppState& app)
-    : CalculatorForm(app, kName, "Distribuição normal") {
+    : ContinuousCalculator(app, kName, "Distribuição normal", "Ed_xc", "Ed_p") {
   AddEdit("Ed_med", "Média:", "0");
   AddEdit("Ed_var", "Variância:", "1");
   AddEdit("Ed_xc", "Valor de xc (real):");
   AddEdit("Ed_p", "Valor de p, tal que P(X > xc)=p :").visible = false;
-  AddChoice("Opcao", "Escolha a opção",
-            {"Cálculo da probabilidade (p), dado xc => P(X > xc) = p",
-             "Cálculo dos quantis (xc), dado p => P(X > xc) = p"});
-  AddEdit("Ed_res", "Resultado:").readOnly = true;
-  AddButton("Bt_calcular", "Calcular");
-  AddButton("Bt_sair", "Sair - Relatório");
-}
-
-void TForm_Calc_Prob4::OnChoice(std::string_view) { SwitchOption("Ed_xc", "Ed_p"); }
-
-void TForm_Calc_Prob4::OnButton(std::string_view id) {
-  if (id == "Bt_calcular") Calcular();
-  else Report();
+  AddOptionAndButtons("Cálculo da probabilidade (p), dado xc => P(X > xc) = p",
+                      "Cálculo dos quantis (xc), dado p => P(X > xc) = p",
+                      "Sair - Relatório");
 }
 
 void TForm_Calc_Prob4::Calcular() {
@@ -193,24 +198,14 @@ void TForm_Calc_Prob4::Calcular() {
 
 // ------------------------------------------------------------------ t
 
-TForm_Calc_t::TForm_Calc_t(shell::AppState& app) : CalculatorForm(app, kName, "Distribuição de t") {
+TForm_Calc_t::TForm_Calc_t(shell::AppState& app) : ContinuousCalculator(app, kName, "Distribuição de t", "Ed_tc", "Ed_pr") {
   AddEdit("Ed_GL", "Graus de liberdade ( v > 0 ):");
   AddEdit("Ed_tc", "Valor de tc, tal que P( T > tc ) = p:");
   AddEdit("Ed_pr", "Valor de p, tal que P( T > tc ) = p:").visible = false;
   AddEdit("lambda", "Parâmetro de não centralidade:", "0");
-  AddChoice("Opcao", "Escolha a opção",
-            {"Cálculo da probabilidade (p), dado tc => P( T > tc ) = p",
-             "Cálculo dos quantis (tc), dado p => P( T > tc ) = p"});
-  AddEdit("Ed_res", "Resultado:").readOnly = true;
-  AddButton("Bt_calcular", "Calcular");
-  AddButton("Bt_sair", " Relatório");
-}
-
-void TForm_Calc_t::OnChoice(std::string_view) { SwitchOption("Ed_tc", "Ed_pr"); }
-
-void TForm_Calc_t::OnButton(std::string_view id) {
-  if (id == "Bt_calcular") Calcular();
-  else Report();
+  AddOptionAndButtons("Cálculo da probabilidade (p), dado tc => P( T > tc ) = p",
+                      "Cálculo dos quantis (tc), dado p => P( T > tc ) = p",
+                      " Relatório");
 }
 
 void TForm_Calc_t::Calcular() {
@@ -248,28 +243,20 @@ void TForm_Calc_t::Calcular() {
 // ------------------------------------------------------------------ chi-square
 
 TForm_Calc_Qui::TForm_Calc_Qui(shell::AppState& app)
-    : CalculatorForm(app, kName, "Distribuição de qui-quadrado") {
+    : ContinuousCalculator(app, kName, "Distribuição de qui-quadrado", "Ed_x2c", "Ed_pr") {
   AddEdit("Ed_GL", "Graus de liberdade ( v > 0 ):");
   AddEdit("Ed_x2c", "Valor de x2c, tal que P( X2 > x2c ) = p:");
   AddEdit("Ed_pr", "Valor de p, tal que P( X2 > x2c ) = p:").visible = false;
   AddEdit("lambda", "Parâmetro de não centralidade:", "0");
-  AddChoice("Opcao", "Escolha a opção",
-            {"Cálculo da probabilidade (p), dado x2c => P( X2 > X2c ) = p",
-             "Cálculo dos quantis (x2c), dado p => P( X2 > x2c ) = p"});
-  AddEdit("Ed_res", "Resultado:").readOnly = true;
-  AddButton("Bt_calcular", "Calcular");
-  AddButton("Bt_sair", "Relatório");
+  AddOptionAndButtons("Cálculo da probabilidade (p), dado x2c => P( X2 > X2c ) = p",
+                      "Cálculo dos quantis (x2c), dado p => P( X2 > x2c ) = p",
+                      "Relatório");
 }
 
-void TForm_Calc_Qui::OnChoice(std::string_view) {
-  SwitchOption("Ed_x2c", "Ed_pr");
+void TForm_Calc_Qui::OnChoice(std::string_view id) {
+  ContinuousCalculator::OnChoice(id);
   // The quantile is central: the noncentrality is shown with the probability option only.
   Item("lambda").visible = Selected("Opcao") == 0;
-}
-
-void TForm_Calc_Qui::OnButton(std::string_view id) {
-  if (id == "Bt_calcular") Calcular();
-  else Report();
 }
 
 void TForm_Calc_Qui::Calcular() {
@@ -297,24 +284,14 @@ void TForm_Calc_Qui::Calcular() {
 
 // ------------------------------------------------------------------ F
 
-TForm_Calc_F::TForm_Calc_F(shell::AppState& app) : CalculatorForm(app, kName, "Distribuição F") {
+TForm_Calc_F::TForm_Calc_F(shell::AppState& app) : ContinuousCalculator(app, kName, "Distribuição F", "Ed_fc", "Ed_p") {
   AddEdit("Ed_v1", "Graus de liberdade do numerador (V1): ").digitsOnly = true;
   AddEdit("Ed_v2", "Graus de liberdade do denominador (V2): ").digitsOnly = true;
   AddEdit("Ed_fc", "Valor de fc, tal que P( F > fc ) = p:");
   AddEdit("Ed_p", "Valor de (p), tal que P( F > fc ) = p:").visible = false;
-  AddChoice("Opcao", "Escolha a opção",
-            {"Cálculo da probabilidade (p), dado fc => P( F > fc ) = p",
-             "Cálculo dos quantis (fc), dado p => P( F > fc ) = p"});
-  AddEdit("Ed_res", "Resultado:").readOnly = true;
-  AddButton("Bt_calcular", "Calcular");
-  AddButton("Bt_sair", "Sair - Relatório");
-}
-
-void TForm_Calc_F::OnChoice(std::string_view) { SwitchOption("Ed_fc", "Ed_p"); }
-
-void TForm_Calc_F::OnButton(std::string_view id) {
-  if (id == "Bt_calcular") Calcular();
-  else Report();
+  AddOptionAndButtons("Cálculo da probabilidade (p), dado fc => P( F > fc ) = p",
+                      "Cálculo dos quantis (fc), dado p => P( F > fc ) = p",
+                      "Sair - Relatório");
 }
 
 void TForm_Calc_F::Calcular() {

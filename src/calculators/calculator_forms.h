@@ -28,6 +28,27 @@ class CalculatorForm : public shell::PanelForm {
   shell::AppState& app_;
 };
 
+// The normal, t, chi-square and F calculators: an edit of the critical value or one of p, as
+// the option buttons choose, a result, "Calcular" and the report button.
+class ContinuousCalculator : public CalculatorForm {
+ public:
+  ContinuousCalculator(shell::AppState& app, std::string name, std::string caption,
+                       const char* criticalEdit, const char* pEdit)
+      : CalculatorForm(app, std::move(name), std::move(caption)),
+        criticalEdit_(criticalEdit), pEdit_(pEdit) {}
+  virtual void Calcular() = 0;
+
+ protected:
+  // The option buttons (probability, quantile), "Resultado:" and the two buttons.
+  void AddOptionAndButtons(const char* probability, const char* quantile, const char* reportCaption);
+  void OnButton(std::string_view id) override;
+  void OnChoice(std::string_view id) override;
+
+ private:
+  const char* criticalEdit_;
+  const char* pEdit_;
+};
+
 class TForm_Dist_Bin : public CalculatorForm {
  public:
   static constexpr const char* kName = "TForm_Dist_Bin";
@@ -50,48 +71,35 @@ class TForm_Dist_Poi : public CalculatorForm {
   void OnButton(std::string_view id) override;
 };
 
-class TForm_Calc_Prob4 : public CalculatorForm {
+class TForm_Calc_Prob4 : public ContinuousCalculator {
  public:
   static constexpr const char* kName = "TForm_Calc_Prob4";
   explicit TForm_Calc_Prob4(shell::AppState& app);
-  void Calcular();
-
- protected:
-  void OnButton(std::string_view id) override;
-  void OnChoice(std::string_view id) override;
+  void Calcular() override;
 };
 
-class TForm_Calc_t : public CalculatorForm {
+class TForm_Calc_t : public ContinuousCalculator {
  public:
   static constexpr const char* kName = "TForm_Calc_t";
   explicit TForm_Calc_t(shell::AppState& app);
-  void Calcular();
-
- protected:
-  void OnButton(std::string_view id) override;
-  void OnChoice(std::string_view id) override;
+  void Calcular() override;
 };
 
-class TForm_Calc_Qui : public CalculatorForm {
+class TForm_Calc_Qui : public ContinuousCalculator {
  public:
   static constexpr const char* kName = "TForm_Calc_Qui";
   explicit TForm_Calc_Qui(shell::AppState& app);
-  void Calcular();
+  void Calcular() override;
 
  protected:
-  void OnButton(std::string_view id) override;
   void OnChoice(std::string_view id) override;
 };
 
-class TForm_Calc_F : public CalculatorForm {
+class TForm_Calc_F : public ContinuousCalculator {
  public:
   static constexpr const char* kName = "TForm_Calc_F";
   explicit TForm_Calc_F(shell::AppState& app);
-  void Calcular();
-
- protected:
-  void OnButton(std::string_view id) override;
-  void OnChoice(std::string_view id) override;
+  void Calcular() override;
 };
 
 // The chooser: "Ok" empties the main report, writes the title of the chosen distribution
