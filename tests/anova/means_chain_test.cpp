@@ -146,8 +146,8 @@ TEST_F(MeansChain, CriticalDifferenceTests) {
                              shell::FormatGeneral(c.used_alpha) + E + R + E + E + E +
                              MeansTable(se_text, c.groups);
     EXPECT_EQ(got, want);
-    if (c.code == kTukey) EXPECT_EQ(last_alpha, c.used_alpha);
-    if (c.code != kTukey) EXPECT_EQ(last_alpha, c.op_alpha);
+    if (c.code == kTukey) { EXPECT_EQ(last_alpha, c.used_alpha); }
+    if (c.code != kTukey) { EXPECT_EQ(last_alpha, c.op_alpha); }
   }
   prompter.VerifyDone();
 }

@@ -202,12 +202,12 @@ TEST_F(MeansRun, OneLevel) {
     ::testing::internal::CaptureStderr();
     const auto res = Run(code, Medias({4.5}), 3, ErrorLine{10, 2}, TitleStyle::MainEffect, 1e-11);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    if (code != kLSD && code != kWallerDuncan) EXPECT_EQ(res.dms, 0);
+    if (code != kLSD && code != kWallerDuncan) { EXPECT_EQ(res.dms, 0); }
     EXPECT_TRUE(std::isfinite(res.dms));
     EXPECT_EQ(res.groups, (std::vector<Group>{{1, 1}}));
     EXPECT_NE(out.Text().find(kRule + "\r\n" + Pad30("L1") + "         4.500000 a1 \r\n" + kRule),
               std::string::npos);
-    if (code == kBonferroni) EXPECT_EQ(err, "");
+    if (code == kBonferroni) { EXPECT_EQ(err, ""); }
   }
 }
 

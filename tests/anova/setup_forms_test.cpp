@@ -192,7 +192,7 @@ TEST_F(SetUpDialogs, ComplexVariances) {
     prompter.VerifyDone();
     // A window left with wrong values uses no complex variance.
     EXPECT_EQ(st.OP_VarComp[5][1].usa, c.ok ? 1 : 0);
-    if (c.ok) EXPECT_EQ(st.OP_VarComp[5][1].b, c.storedB);
+    if (c.ok) { EXPECT_EQ(st.OP_VarComp[5][1].b, c.storedB); }
   }
 }
 

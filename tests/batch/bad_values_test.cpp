@@ -105,8 +105,8 @@ class BadValuesTest : public ::testing::Test {
       const Result r = RunBatch(args);
       EXPECT_EQ(r.status, c.status) << shown << "\n" << r.err;
       EXPECT_THAT(r.err, HasSubstr(c.err)) << shown;
-      if (r.status == kExitRefused) EXPECT_EQ(r.out, "") << shown;
-      if (r.status == kExitOk) EXPECT_FALSE(ShowsNonFinite(r.out)) << shown << "\n" << r.out;
+      if (r.status == kExitRefused) { EXPECT_EQ(r.out, "") << shown; }
+      if (r.status == kExitOk) { EXPECT_FALSE(ShowsNonFinite(r.out)) << shown << "\n" << r.out; }
     }
   }
 };

@@ -237,7 +237,7 @@ TEST_P(EachSubcommand, RefusedArgumentsExit2WithAMessageAndWriteNothing) {
     EXPECT_EQ(r.status, kExitRefused) << c.what << "\n" << r.err;
     EXPECT_TRUE(r.out.empty()) << c.what << "\n" << r.out;
     EXPECT_EQ(r.err.rfind("tolmex-batch", 0), 0u) << c.what << ": " << r.err;
-    if (c.message) EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    if (c.message) { EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err; }
     EXPECT_TRUE(box.Files().empty()) << c.what << ": wrote " << box.Files().front();
   }
 }

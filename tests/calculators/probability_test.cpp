@@ -206,7 +206,7 @@ TEST(Tables, BinomialLinesAndStop) {
       const long first = lines.front().y;
       // F = 1 - I holds absolute accuracy only (about 1e-16): the lines before the first
       // printed one are below that.
-      if (first > 0) EXPECT_LT(bm::pdf(d, static_cast<double>(first - 1)), 1e-15);
+      if (first > 0) { EXPECT_LT(bm::pdf(d, static_cast<double>(first - 1)), 1e-15); }
     }
   }
 }

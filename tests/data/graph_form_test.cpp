@@ -122,7 +122,7 @@ TEST(GraphForm, CreateTypeSaveCloseReopen) {
   for (std::size_t r = 0; r < typed.size(); ++r) {
     for (int c = 0; c < 3; ++c) {
       EXPECT_EQ(f.form.CurrentCol, c);
-      if (!typed[r][c].empty()) ASSERT_TRUE(f.form.SetCell(static_cast<int>(r), c, typed[r][c]));
+      if (!typed[r][c].empty()) { ASSERT_TRUE(f.form.SetCell(static_cast<int>(r), c, typed[r][c])); }
       f.form.EnterPressed();
     }
   }

@@ -75,7 +75,7 @@ TEST(KeyboardPath, TypedSampleReportAndChart) {
     for (const char* v : {"2", "4", "1,5", "9"}) {
       e.Edit_elmtos = v;
       e.Enter();
-      if (std::string(v) == "1,5") EXPECT_EQ(e.Edit_elmtos, "1,5");  // Enter keeps the bad text
+      if (std::string(v) == "1,5") { EXPECT_EQ(e.Edit_elmtos, "1,5"); }  // Enter keeps the bad text
     }
     e.Remover();  // the last value typed, 9, is selected
     for (const char* v : {"abc", "4", "6"}) {

@@ -351,7 +351,7 @@ TEST_F(ExchangeCommandsTest, ImportReaderFollowsTheExtension) {
     ExchangeCommands(w, p, dir_.string()).Importar();
     p.VerifyDone();
     EXPECT_EQ(w.replaced, c.rows < 0 ? 0 : 1);
-    if (c.rows >= 0) EXPECT_EQ(w.table.RecordCount(), c.rows);
+    if (c.rows >= 0) { EXPECT_EQ(w.table.RecordCount(), c.rows); }
   }
   EXPECT_EQ(ImportReaderFor(Path("c.XLSX"), 2), 1);
   EXPECT_EQ(ImportReaderFor(Path("x.Csv"), 1), 3);

@@ -100,8 +100,9 @@ TEST(KernelEstimate, WindowedSumsEqualThePlainLoopAndIntegrateToOne) {
       double area = 0;
       for (std::size_t p = 0; p < e.x.size(); ++p) {
         ASSERT_EQ(e.f[p], DensityAtPlain(xs, k, h, e.x[p])) << "kernel " << k << " point " << p;
-        if (k <= 4 && (e.x[p] < xs.front() - h * 1.000001 || e.x[p] > xs.back() + h * 1.000001))
+        if (k <= 4 && (e.x[p] < xs.front() - h * 1.000001 || e.x[p] > xs.back() + h * 1.000001)) {
           ASSERT_EQ(e.f[p], 0.0);
+        }
         area += e.f[p];
       }
       area *= (e.x[1] - e.x[0]);

@@ -117,7 +117,7 @@ TEST(MeanTests, AgreeWithR) {
     EXPECT_NEAR(t.tFull, c.q95, 1e-9 * c.q95);
 
     const SignCounts k = CountSigns(s.x, s.m0);
-    if (k.n_dif >= 2) EXPECT_NEAR(SignTestP(k.n_maior, k.n_dif, c.alt), c.pSign, 1e-13);
+    if (k.n_dif >= 2) { EXPECT_NEAR(SignTestP(k.n_maior, k.n_dif, c.alt), c.pSign, 1e-13); }
 
     const WilcoxonResult w = Wilcoxon(s.x, s.m0, c.alt);
     EXPECT_EQ(w.ne, k.n_dif);

@@ -101,7 +101,7 @@ TEST(RtfInterop, WordProcessorOpensThePublicationTablesAsTables) {
   const std::string txt = ReadWholeFile(dir.File("tabelas.txt"));
   for (const auto& row : t.rows)
     for (const auto& cell : row)
-      if (!cell.empty()) EXPECT_NE(txt.find(cell), std::string::npos) << cell << "\n" << txt;
+      if (!cell.empty()) { EXPECT_NE(txt.find(cell), std::string::npos) << cell << "\n" << txt; }
   EXPECT_NE(txt.find(t.title), std::string::npos);
   EXPECT_NE(txt.find(t.footnote), std::string::npos);
 }

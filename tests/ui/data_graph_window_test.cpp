@@ -94,9 +94,9 @@ TEST(DataGraphWindow, CreateTypeInGridSaveReopen) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const int row = static_cast<int>(r);
     f.window->grid()->setCurrentIndex(f.At(row, 0));
-    if (!rows[r].first.isEmpty()) ASSERT_TRUE(m->setData(f.At(row, 0), rows[r].first, Qt::EditRole));
+    if (!rows[r].first.isEmpty()) { ASSERT_TRUE(m->setData(f.At(row, 0), rows[r].first, Qt::EditRole)); }
     f.window->grid()->setCurrentIndex(f.At(row, 1));
-    if (!rows[r].second.isEmpty()) ASSERT_TRUE(m->setData(f.At(row, 1), rows[r].second, Qt::EditRole));
+    if (!rows[r].second.isEmpty()) { ASSERT_TRUE(m->setData(f.At(row, 1), rows[r].second, Qt::EditRole)); }
     if (r + 1 < rows.size()) {
       // Enter in the open cell editor, or in the grid when none is open.
       QWidget* target = f.window->grid();

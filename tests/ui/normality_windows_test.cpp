@@ -57,7 +57,7 @@ TEST(NormalityWindows, ListSelectionGoesToTheForm) {
     b->click();
     EXPECT_TRUE(form.Closed());
     EXPECT_EQ(form.Accepted(), finish);
-    if (finish) EXPECT_EQ(form.Selected, (std::vector<bool>{true, false, true}));
+    if (finish) { EXPECT_EQ(form.Selected, (std::vector<bool>{true, false, true})); }
     EXPECT_FALSE(dialog.isVisible());
   }
 }
