@@ -95,15 +95,11 @@ void TForm_Dist_Bin::DistribuicaoCompleta() {
   if (*n > 1000 && app_.prompter().AskYesNo("Tamanho de amostra muito grande. Continua assim mesmo?") !=
                        shell::Answer::Yes)
     return;
-  app_.host().SetBusy(true);
   std::string text;
-  try {
+  {
+    shell::BusyCursor busy(app_.host());
     text = BinomialTable(*n, *P);
-  } catch (...) {
-    app_.host().SetBusy(false);
-    throw;
   }
-  app_.host().SetBusy(false);
   Append(text);
   focus = "Btn_Sair";
 }
@@ -150,15 +146,11 @@ void TForm_Dist_Poi::DistribuicaoCompleta() {
   if (*K > 1e6 && app_.prompter().AskYesNo("Média de Poisson muito grande. Continua assim mesmo?") !=
                       shell::Answer::Yes)
     return;
-  app_.host().SetBusy(true);
   std::string text;
-  try {
+  {
+    shell::BusyCursor busy(app_.host());
     text = PoissonTable(*K);
-  } catch (...) {
-    app_.host().SetBusy(false);
-    throw;
   }
-  app_.host().SetBusy(false);
   Append(text);
   focus = "Btn_Sair";
 }

@@ -263,17 +263,11 @@ void TProcDesc::Analisar() {
                           p_.host.ShowModal(hist_);
                         }};
     data::ControlsDisabled frozen(t);
-    p_.host.SetBusy(true);
-    try {
-      if (ByVariavel)
-        AnalisePorNivel(t, cols, t.FieldIndex(escolha_.Chosen()), o, ports);
-      else
-        AnaliseIntervalo(t, cols, first, last, o, ports);
-    } catch (...) {
-      p_.host.SetBusy(false);
-      throw;
-    }
-    p_.host.SetBusy(false);
+    shell::BusyCursor busy(p_.host);
+    if (ByVariavel)
+      AnalisePorNivel(t, cols, t.FieldIndex(escolha_.Chosen()), o, ports);
+    else
+      AnaliseIntervalo(t, cols, first, last, o, ports);
   }
   ++runNumber_;
   auto r = std::make_unique<shell::Report>();

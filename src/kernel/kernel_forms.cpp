@@ -19,12 +19,6 @@ namespace tolmex::kernel {
 
 namespace {
 // The wait cursor while a large sample is estimated or written out.
-struct Busy {
-  shell::WindowHost& host;
-  explicit Busy(shell::WindowHost& h) : host(h) { host.SetBusy(true); }
-  ~Busy() { host.SetBusy(false); }
-};
-
 constexpr const char* kTextColumn = "Erro: variável alfanumérico";
 constexpr const char* kNoValues = "A variável escolhida não tem valores";
 constexpr const char* kNotFinite = "A variável escolhida contém valores não finitos";
@@ -154,7 +148,7 @@ void TKern_densit::Recompute() {
     if (onChanged) onChanged();
     return;
   }
-  Busy busy(host_);
+  shell::BusyCursor busy(host_);
   const Estimate e = EstimateDensity(xs, s_.kernel, h, s_.c);
   s_.estimate.Resize(s_.c, 2);
   series.reserve(e.x.size());
@@ -284,7 +278,7 @@ void TKern_form1::Analisar() {
   plot_.Recompute();
   host_.ShowModal(plot_);
   if (prompter_.AskYesNo(kPergunta) == shell::Answer::Yes) {
-    Busy busy(host_);
+    shell::BusyCursor busy(host_);
     Imprime_Matriz(mainReport_, s_.sample, "Dados originais", 12);
     Imprime_Matriz(mainReport_, s_.estimate, "Density kernel estimator", 12);
     host_.ShowReport(mainReport_);

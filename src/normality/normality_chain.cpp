@@ -35,12 +35,6 @@ std::string Lines(std::initializer_list<const char*> lines) {
 // constants) is shown as the floor of the algorithm.
 double Printable(double pw) { return pw < 0.0 ? kSwSmall : pw; }
 
-struct Busy {
-  explicit Busy(shell::WindowHost& h) : host(h) { host.SetBusy(true); }
-  ~Busy() { host.SetBusy(false); }
-  shell::WindowHost& host;
-};
-
 }  // namespace
 
 std::string ShapiroAplicarLine(const std::string& name, int n, double w, double pw) {
@@ -71,7 +65,7 @@ void ShapiroAplicar(TSW01& f, ShapiroPorts& p) {
           return;
         }
     }
-    Busy busy(p.host);
+    shell::BusyCursor busy(p.host);
     std::string lines;
     for (int c = 0; c < t.FieldCount() && c < static_cast<int>(f.Selected.size()); ++c) {
       if (!f.Selected[static_cast<std::size_t>(c)] || !data::IsNumeric(t.DataType(c))) continue;

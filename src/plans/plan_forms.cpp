@@ -57,12 +57,6 @@ std::string UpperAscii(std::string s) {
 }
 
 // The wait cursor while a plan is built, restored whatever happens.
-struct Busy {
-  explicit Busy(shell::WindowHost& h) : host(h) { host.SetBusy(true); }
-  ~Busy() { host.SetBusy(false); }
-  shell::WindowHost& host;
-};
-
 void CloseTableIfOpen(data::TGraphForm& g) {
   if (g.Table1.Active()) g.CloseTable();
 }
@@ -288,7 +282,7 @@ void TForm_DIC_Var::Bt_OkClick() {
 }
 
 void TForm_DIC_Var::Build() {
-  Busy busy(ctx_.host);
+  shell::BusyCursor busy(ctx_.host);
   data::TGraphForm& g = ctx_.graph;
   // Edits of the open table are not dropped without asking.
   if (!g.ConfirmDiscardEdits()) return;
@@ -390,7 +384,7 @@ void TForm_LAT::Bt_OkClick() {
   }
   if (error) return;
 
-  Busy busy(ctx_.host);
+  shell::BusyCursor busy(ctx_.host);
   data::TGraphForm& g = ctx_.graph;
   if (!g.ConfirmDiscardEdits()) return;
   CloseTableIfOpen(g);

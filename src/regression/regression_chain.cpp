@@ -17,12 +17,6 @@ struct CloseAtEnd {
   }
 };
 
-struct Busy {
-  explicit Busy(shell::WindowHost& h) : host(h) { host.SetBusy(true); }
-  ~Busy() { host.SetBusy(false); }
-  shell::WindowHost& host;
-};
-
 template <typename Options, typename Compute>
 bool RunChain(RegressionWindows& w, RegressionChainPorts& ports, Options&& showOptions,
               Compute&& compute) {
@@ -35,7 +29,7 @@ bool RunChain(RegressionWindows& w, RegressionChainPorts& ports, Options&& showO
   if (w.state.tem_erro) return false;
   bool ok;
   {
-    Busy busy(ports.host);
+    shell::BusyCursor busy(ports.host);
     ok = compute();
   }
   // After a stop the report is shown as far as it was written.

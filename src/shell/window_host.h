@@ -28,4 +28,16 @@ class WindowHost {
   virtual bool Progress(const std::string& caption, long long done, long long total) { return true; }
 };
 
+// The wait cursor for the lifetime of the object (restored also when the work throws).
+class BusyCursor {
+ public:
+  explicit BusyCursor(WindowHost& host) : host_(host) { host_.SetBusy(true); }
+  ~BusyCursor() { host_.SetBusy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  WindowHost& host_;
+};
+
 }  // namespace tolmex::shell
