@@ -17,6 +17,7 @@
 #include "shell/number_locale.h"
 #include "shell/report.h"
 #include "shell/text_utils.h"
+#include "example_files.h"
 
 namespace tolmex::anova {
 namespace {
@@ -42,10 +43,7 @@ class ExampleTable : public anova::TableSource {
   data::DataTable table_;
 };
 
-std::string Example(const std::string& name) {
-  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 // The number after `prefix` at the start of a line, its text in *as_text.
 double NumberAfter(const std::string& text, const std::string& prefix, std::string* as_text) {

@@ -19,6 +19,7 @@
 #include "shell/app_state.h"
 #include "anova/anova_chain.h"
 #include "shell/number_locale.h"
+#include "example_files.h"
 
 namespace tolmex::batch {
 namespace {
@@ -27,10 +28,7 @@ using shell::Answer;
 using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
-std::string Example(const std::string& name) {
-  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(d ? d : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 std::string TempDir() {
   static const std::string dir = [] {

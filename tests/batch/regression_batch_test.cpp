@@ -13,6 +13,7 @@
 #include "regression/regression_chain.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
+#include "example_files.h"
 
 namespace tolmex::batch {
 namespace {
@@ -20,10 +21,7 @@ namespace {
 using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
-std::string Example(const std::string& name) {
-  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(d ? d : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 class FileSource : public regression::TableSource {
  public:

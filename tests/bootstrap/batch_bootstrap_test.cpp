@@ -15,6 +15,7 @@
 #include "shell/random.h"
 #include "shell/report.h"
 #include "temp_dir.h"
+#include "example_files.h"
 
 namespace tolmex::batch {
 namespace {
@@ -22,10 +23,7 @@ namespace {
 using tolmex::testing::ScriptedPrompter;
 using tolmex::testing::ScriptedWindowHost;
 
-std::string Example(const std::string& name) {
-  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(d ? d : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 class FileSource : public bootstrap::FonteTabela {
  public:

@@ -14,6 +14,7 @@
 #include "scripted_prompter.h"
 #include "shell/app_state.h"
 #include "temp_dir.h"
+#include "example_files.h"
 
 namespace tolmex::descriptive {
 namespace {
@@ -21,10 +22,7 @@ namespace {
 using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
-std::string Example(const std::string& name) {
-  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(d ? d : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 std::string Lf(const std::string& t) {
   std::string r;

@@ -14,16 +14,14 @@
 #include "shell/number_locale.h"
 #include "shell/report.h"
 #include "memory_table_source.h"
+#include "example_files.h"
 
 namespace tolmex::kernel {
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string Example(const std::string& name) {
-  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(d ? d : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 struct Result {
   int status;

@@ -14,6 +14,7 @@
 #include "scripted_prompter.h"
 #include "shell/report.h"
 #include "memory_table_source.h"
+#include "example_files.h"
 
 namespace tolmex::regression {
 namespace {
@@ -21,10 +22,7 @@ namespace {
 using testing::ScriptedPrompter;
 using testing::ScriptedWindowHost;
 
-std::string Example(const std::string& name) {
-  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(d ? d : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 // The table "opened" by Arquivo; counts the opens and closes.
 struct FakeSource : testing::MemoryTableSource {

@@ -21,21 +21,15 @@
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
 #include "memory_table_source.h"
+#include "example_files.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::anova {
 namespace {
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-anova-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-anova-shots"); }
 
-std::string Example() {
-  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/examples/parcela_subdividida_soja.fdt";
-}
+std::string Example() { return testing::Example("parcela_subdividida_soja.fdt"); }
 
 struct FileSource : testing::MemoryTableSource {
   FileSource() {

@@ -17,21 +17,15 @@
 #include "shell/random.h"
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
+#include "example_files.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::bootstrap {
 namespace {
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-bootstrap-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-bootstrap-shots"); }
 
-std::string Example(const char* name) {
-  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 class FileFonte : public FonteTabela {
  public:

@@ -14,16 +14,12 @@
 #include "shell/app_state.h"
 #include "shell/ui/notarich_window.h"
 #include "shell/ui/panel_dialog.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::calculators {
 namespace {
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-calculators-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-calculators-shots"); }
 
 void Save(QWidget& w, const std::string& name) {
   QApplication::processEvents();

@@ -17,16 +17,12 @@
 #include "shell/ui/notarich_window.h"
 #include "shell/ui/panel_dialog.h"
 #include "memory_table_source.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::inference {
 namespace {
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-inference-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-inference-shots"); }
 
 void Save(QWidget& w, const std::string& name) {
   QApplication::processEvents();

@@ -22,21 +22,15 @@
 #include "shell/number_locale.h"
 #include "shell/report.h"
 #include "memory_table_source.h"
+#include "example_files.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::kernel {
 namespace {
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-kernel-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-kernel-shots"); }
 
-std::string Example(const char* name) {
-  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/examples/" + name;
-}
+using testing::Example;
 
 struct FileSource : testing::MemoryTableSource {
   FileSource() {

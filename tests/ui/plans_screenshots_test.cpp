@@ -14,6 +14,7 @@
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
 #include "temp_dir.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::plans {
 namespace {
@@ -21,12 +22,7 @@ namespace {
 using tolmex::testing::ScriptedPrompter;
 using tolmex::testing::ScriptedWindowHost;
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-plans-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-plans-shots"); }
 
 void Save(QWidget& w, const char* name) {
   w.resize(w.sizeHint().expandedTo(w.size()));

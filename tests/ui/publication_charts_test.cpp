@@ -14,18 +14,14 @@
 #include "scripted_prompter.h"
 #include "shell/file_io.h"
 #include "shell/ui/publication_charts.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::shell::ui {
 namespace {
 
 using testing::ScriptedPrompter;
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-publication-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-publication-shots"); }
 
 PublicationChart Means() {
   PublicationChart c;

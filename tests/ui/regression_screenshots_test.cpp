@@ -24,21 +24,15 @@
 #include "shell/report.h"
 #include "shell/ui/notarich_window.h"
 #include "memory_table_source.h"
+#include "example_files.h"
+#include "screenshot_dir.h"
 
 namespace tolmex::regression {
 namespace {
 
-QString OutDir() {
-  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
-  QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-regression-shots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString OutDir() { return testing::ScreenshotDir("tolmex-regression-shots"); }
 
-std::string Example() {
-  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/examples/dose_resposta_trigo.fdt";
-}
+std::string Example() { return testing::Example("dose_resposta_trigo.fdt"); }
 
 struct FileSource : testing::MemoryTableSource {
   FileSource() {
