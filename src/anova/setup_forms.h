@@ -91,9 +91,13 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   // between uses, given to the run by "Ok".
   bool Publicacao = false;
   int CasasDecimais = -1;
+  // "Somas de quadrados: tipo I / tipo II / tipo III" (1, 2 or 3): the type of the table on
+  // non-orthogonal data; kept between uses.
+  int TipoSQ = 3;
   void Ok() {
     st_.publicacao = Publicacao;
     st_.casasPublicacao = CasasDecimais;
+    st_.tipoSQ = TipoSQ;
     Close();
   }
   void Ajuda() {

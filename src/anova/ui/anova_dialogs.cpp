@@ -193,6 +193,21 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
   v->addLayout(pub);
   connect(publicacao_, &QCheckBox::toggled, casas_, &QWidget::setEnabled);
   connect(publicacao_, &QCheckBox::toggled, casasLabel, &QWidget::setEnabled);
+  auto* tipos = new QHBoxLayout;
+  auto* tiposLabel = new QLabel(QStringLiteral("Somas de quadrados:"));
+  tiposLabel->setToolTip(QStringLiteral(
+      "Usado só em dados não ortogonais (parcelas perdidas, caselas desiguais, blocos "
+      "incompletos), analisados por mínimos quadrados"));
+  tipos->addWidget(tiposLabel);
+  tipoSQ_ = new QButtonGroup(this);
+  for (int t = 1; t <= 3; ++t) {
+    auto* r = new QRadioButton(QString::fromUtf8(t == 1 ? "tipo I" : t == 2 ? "tipo II" : "tipo III"));
+    r->setObjectName(QStringLiteral("TipoSQ%1").arg(t));
+    tipoSQ_->addButton(r, t);
+    tipos->addWidget(r);
+  }
+  tipos->addStretch();
+  v->addLayout(tipos);
   auto* h = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("Ok"));
   auto* help = new QPushButton(QStringLiteral("Ajuda"));
@@ -205,6 +220,7 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
     Do([&] {
       f_.Publicacao = publicacao_->isChecked();
       f_.CasasDecimais = casas_->value();
+      f_.TipoSQ = tipoSQ_->checkedId() >= 1 ? tipoSQ_->checkedId() : 3;
       f_.Ok();
     });
   });
@@ -217,6 +233,7 @@ void OptionsDialog::Refresh() {
   publicacao_->setChecked(f_.Publicacao);
   casas_->setValue(f_.CasasDecimais);
   casas_->setEnabled(f_.Publicacao);
+  if (auto* b = tipoSQ_->button(f_.TipoSQ)) b->setChecked(true);
   std::vector<std::string> summary = f_.Summary();
   if (summary.empty()) summary.push_back("(nenhum procedimento escolhido)");
   Fill(summary_, summary);
