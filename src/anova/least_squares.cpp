@@ -76,15 +76,6 @@ void ForSubsets(int k, int s, Fn fn) {
   }
 }
 
-std::string LevelLabel(const ScratchTable& tab, int col, std::int32_t code) {
-  const auto& codes = tab.CodesByRow(col);
-  for (std::size_t r = 0; r < codes.size(); ++r)
-    if (codes[r] == code)
-      return tab.IsText(col) ? tab.TextByRow(static_cast<int>(r), col)
-                             : shell::FormatGeneral(tab.NumberByRow(static_cast<int>(r), col));
-  return std::string();
-}
-
 // Raw means of a term's factor combinations from the cells (combinations with data only).
 std::map<std::vector<std::int32_t>, std::pair<double, double>> RawMeans(const linear::CellStats& cells,
                                                                        const std::vector<int>& factors) {
@@ -155,6 +146,15 @@ std::optional<std::pair<int, int>> Disconnected(const linear::Model& model, cons
 }
 
 }  // namespace
+
+std::string LevelLabel(const ScratchTable& tab, int col, std::int32_t code) {
+  const auto& codes = tab.CodesByRow(col);
+  for (std::size_t r = 0; r < codes.size(); ++r)
+    if (codes[r] == code)
+      return tab.IsText(col) ? tab.TextByRow(static_cast<int>(r), col)
+                             : shell::FormatGeneral(tab.NumberByRow(static_cast<int>(r), col));
+  return std::string();
+}
 
 const char* TypeName(int type) {
   switch (type) {

@@ -71,6 +71,11 @@ struct SubtotalLine {
 };
 SubtotalLine SubtotalSS(const linear::Term& term, const linear::CellStats& cells);
 
+// The printed label of level `code` of a factor column (text, or the number in the general
+// format).
+class ScratchTable;
+std::string LevelLabel(const ScratchTable& tab, int col, std::int32_t code);
+
 // Roman numeral of a type of sums of squares.
 const char* TypeName(int type);
 
