@@ -93,22 +93,56 @@ std::map<std::vector<std::int32_t>, std::pair<double, double>> RawMeans(const li
 
 bool Close(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
 
-// Empty cells of the model's multi-factor lines: combinations of the line's factors (within
-// containers for nested lines) with no observation.
-std::vector<std::vector<std::pair<int, std::int32_t>>> EmptyCellsOf(const linear::LeastSquaresFit& fit,
-                                                                    const linear::Model& model) {
+// Empty cells of the model's multi-factor lines: combinations of the line's outer factors'
+// present levels (within each container for nested lines) with no observation.
+std::vector<std::vector<std::pair<int, std::int32_t>>> EmptyCellsOf(const linear::Model& model,
+                                                                    const linear::CellStats& cells) {
   std::vector<std::vector<std::pair<int, std::int32_t>>> out;
-  for (std::size_t t = 0; t < model.terms.size(); ++t) {
-    if (linear::FactorsOf(model.terms[t]).size() < 2 || model.terms[t].errorStratum) continue;
-    try {
-      const linear::AdjustedMeans am = fit.AdjustedMeansOf(static_cast<int>(t));
-      for (std::size_t i = 0; i < am.combos.size(); ++i) {
-        if (am.n[i] > 0) continue;
-        std::vector<std::pair<int, std::int32_t>> cell;
-        for (std::size_t k = 0; k < am.factors.size(); ++k) cell.emplace_back(am.factors[k], am.combos[i][k]);
-        if (std::find(out.begin(), out.end(), cell) == out.end()) out.push_back(std::move(cell));
+  for (const linear::Term& term : model.terms) {
+    if (linear::FactorsOf(term).size() < 2 || term.errorStratum) continue;
+    // Per container (empty key for a crossed line): the present levels of each outer factor
+    // and the present combinations.
+    struct Seen {
+      std::vector<std::vector<std::int32_t>> levels;
+      std::vector<std::vector<std::int32_t>> combos;
+    };
+    std::map<std::vector<std::int32_t>, Seen> seen;
+    for (int c = 0; c < cells.Count(); ++c) {
+      if (cells.N(c) <= 0) continue;
+      const auto lv = cells.Levels(c);
+      std::vector<std::int32_t> key, combo;
+      for (int f : term.nesting) key.push_back(lv[U(f)]);
+      for (int f : term.outer) combo.push_back(lv[U(f)]);
+      Seen& s = seen[key];
+      s.levels.resize(term.outer.size());
+      for (std::size_t o = 0; o < combo.size(); ++o) s.levels[o].push_back(combo[o]);
+      s.combos.push_back(std::move(combo));
+    }
+    for (auto& [key, s] : seen) {
+      std::size_t total = 1;
+      for (auto& l : s.levels) {
+        std::sort(l.begin(), l.end());
+        l.erase(std::unique(l.begin(), l.end()), l.end());
+        total *= l.size();
       }
-    } catch (const std::length_error&) {
+      std::sort(s.combos.begin(), s.combos.end());
+      s.combos.erase(std::unique(s.combos.begin(), s.combos.end()), s.combos.end());
+      if (s.combos.size() == total || total > 100000) continue;
+      std::vector<std::size_t> idx(s.levels.size(), 0);
+      for (std::size_t n = 0; n < total; ++n) {
+        std::vector<std::int32_t> combo;
+        for (std::size_t o = 0; o < idx.size(); ++o) combo.push_back(s.levels[o][idx[o]]);
+        if (!std::binary_search(s.combos.begin(), s.combos.end(), combo)) {
+          std::vector<std::pair<int, std::int32_t>> cell;
+          for (std::size_t o = 0; o < combo.size(); ++o) cell.emplace_back(term.outer[o], combo[o]);
+          for (std::size_t k = 0; k < term.nesting.size(); ++k) cell.emplace_back(term.nesting[k], key[k]);
+          if (std::find(out.begin(), out.end(), cell) == out.end()) out.push_back(std::move(cell));
+        }
+        for (std::size_t o = idx.size(); o-- > 0;) {
+          if (++idx[o] < s.levels[o].size()) break;
+          idx[o] = 0;
+        }
+      }
     }
   }
   return out;
@@ -209,7 +243,7 @@ bool DesignIsNonOrthogonal(const linear::Model& model, const linear::CellStats& 
     for (int c = 0; c < counts.Count(); ++c) cells.AddCell(counts.Levels(c), counts.N(c), rng.Next(), 0.0);
     const linear::LeastSquaresFit fit = linear::LeastSquaresFit::Compute(model, cells);
     int used = type;
-    if (used == 3 && !EmptyCellsOf(fit, model).empty()) used = 2;
+    if (used == 3 && !EmptyCellsOf(model, counts).empty()) used = 2;
     const double scale = std::max(fit.TotalSS(), 1e-300);
     for (std::size_t t = 0; t < model.terms.size(); ++t) {
       const linear::TermFit& tf = fit.Terms()[t];
@@ -326,7 +360,7 @@ LeastSquaresPath PrepareLeastSquares(AnovaContext& ctx) {
   // What the table says under it.
   ls.typeUsed = type;
   ls.emptyCells.clear();
-  for (const auto& cell : EmptyCellsOf(*ls.fit, ls.model)) {
+  for (const auto& cell : EmptyCellsOf(ls.model, ls.cells)) {
     std::string text;
     for (const auto& [f, code] : cell) {
       if (!text.empty()) text += " × ";

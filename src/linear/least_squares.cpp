@@ -46,23 +46,24 @@ void LeastSquaresFit::Impl::Build() {
   N = cells.TotalN();
   grand = cells.GrandMean();
   total = cells.TotalSS();
+  // X'WX and X'Wy over the non-zero entries of each cell's row: sum-to-zero rows are
+  // sparse except for the last level of a factor, so this costs far less than p^2 per cell.
   Mat XtX = Mat::Zero(p, p);
   Vec Xty = Vec::Zero(p);
-  constexpr int kChunk = 1024;
-  const int count = cells.Count();
-  RowMat X(std::min(kChunk, std::max(count, 1)), p);
-  Vec w(X.rows()), yc(X.rows());
-  for (int start = 0; start < count; start += kChunk) {
-    const int rows = std::min(kChunk, count - start);
-    for (int i = 0; i < rows; ++i) {
-      const int c = start + i;
-      coding.Row(cells.Levels(c), std::span<double>(X.row(i).data(), U(p)));
-      w(i) = cells.N(c);
-      yc(i) = cells.Mean(c) - grand;
+  std::vector<double> x(U(p));
+  std::vector<int> nz;
+  for (int c = 0; c < cells.Count(); ++c) {
+    coding.Row(cells.Levels(c), x);
+    nz.clear();
+    for (int j = 0; j < p; ++j)
+      if (x[U(j)] != 0.0) nz.push_back(j);
+    const double w = cells.N(c);
+    const double yc = cells.Mean(c) - grand;
+    for (int a : nz) {
+      const double wa = w * x[U(a)];
+      Xty(a) += wa * yc;
+      for (int b : nz) XtX(b, a) += wa * x[U(b)];
     }
-    auto Xs = X.topRows(rows);
-    XtX.noalias() += Xs.transpose() * w.head(rows).asDiagonal() * Xs;
-    Xty.noalias() += Xs.transpose() * (w.head(rows).cwiseProduct(yc.head(rows)));
   }
   scale.resize(p);
   for (int j = 0; j < p; ++j) scale(j) = XtX(j, j) > 0 ? 1.0 / std::sqrt(XtX(j, j)) : 1.0;
