@@ -35,6 +35,48 @@ struct SplitMix {
   }
 };
 
+// Dense cell numbers of the records for a set of factor columns in one pass, through a table
+// indexed by the mixed-radix combination of level codes when it is small; otherwise CellIds.
+int DenseCellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids) {
+  const auto& order = tab.Order();
+  std::int64_t size = 1;
+  std::vector<std::int64_t> stride;
+  for (int col : columns) {
+    stride.push_back(size);
+    size *= std::max<std::int32_t>(tab.LevelCount(col), 1);
+    if (size > std::max<std::int64_t>(4 * static_cast<std::int64_t>(order.size()), 1 << 20))
+      return CellIds(tab, columns, ids);
+  }
+  std::vector<const std::int32_t*> codes;
+  for (int col : columns) codes.push_back(tab.CodesByRow(col).data());
+  std::vector<std::int32_t> map(static_cast<std::size_t>(size), -1);
+  ids.resize(order.size());
+  std::int32_t next = 0;
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    const auto row = static_cast<std::size_t>(order[r]);
+    std::int64_t k = 0;
+    for (std::size_t f = 0; f < codes.size(); ++f) k += codes[f][row] * stride[f];
+    std::int32_t& m = map[static_cast<std::size_t>(k)];
+    if (m < 0) m = next++;
+    ids[r] = m;
+  }
+  return next;
+}
+
+// first[c] is the first record (0-based) of cell c, n[c] its count.
+int FastCellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids,
+                std::vector<std::int32_t>& first, std::vector<double>& n) {
+  const int cells = DenseCellIds(tab, columns, ids);
+  first.assign(U(cells), -1);
+  n.assign(U(cells), 0.0);
+  for (std::size_t r = 0; r < ids.size(); ++r) {
+    const auto c = U(ids[r]);
+    if (first[c] < 0) first[c] = static_cast<std::int32_t>(r);
+    n[c] += 1;
+  }
+  return cells;
+}
+
 // Sum over the margins of `factors` of T^2/m minus G^2/N, and the number of margins.
 struct Margins {
   double ss = 0;
@@ -301,40 +343,42 @@ LeastSquaresPath PrepareLeastSquares(AnovaContext& ctx) {
   ls.fit.reset();
   if (nLines < 1 || ls.factorNames.empty() || tab.RecordCount() == 0) return LeastSquaresPath::Subtotals;
 
-  // Cells of the rows taking part: one pass over the records.
-  std::vector<std::int32_t> ids;
-  const int count = CellIds(tab, ls.factorColumns, ids);
-  std::vector<double> y(ids.size());
+  // The decision is made once per set of rows and type: a design already found orthogonal
+  // costs nothing more.
   const auto& order = tab.Order();
-  for (std::size_t r = 0; r < ids.size(); ++r) y[r] = st.Y[U(order[r])];
-  const std::vector<linear::Welford> w = linear::WelfordCells(ids, y, count);
-  std::vector<std::int32_t> first(U(count), -1);
-  for (std::size_t r = 0; r < ids.size(); ++r)
-    if (first[U(ids[r])] < 0) first[U(ids[r])] = static_cast<std::int32_t>(r);
-  ls.cells = linear::CellStats(static_cast<int>(ls.factorColumns.size()));
-  std::vector<std::int32_t> levels(ls.factorColumns.size());
-  for (int c = 0; c < count; ++c) {
-    for (std::size_t f = 0; f < levels.size(); ++f)
-      levels[f] = tab.CodesByRow(ls.factorColumns[f])[U(order[U(first[U(c)])])];
-    ls.cells.AddCell(levels, w[U(c)].n, w[U(c)].mean, w[U(c)].m2);
-  }
-
-  // The decision, once per set of rows and type.
-  std::vector<std::uint8_t> key(U(tab.RowCount()), 0);
-  for (std::int32_t r : order) key[U(r)] = 1;
   const int type = st.tipoSQ >= 1 && st.tipoSQ <= 3 ? st.tipoSQ : 3;
-  if (!ls.decided || ls.rowsKey != key || ls.typeKey != type) {
+  const bool cached = ls.decided && ls.typeKey == type && ls.rowsKey == order;
+  if (cached && !ls.nonOrthogonal) return LeastSquaresPath::Subtotals;
+
+  // Cells of the rows taking part: one pass over the records.
+  std::vector<std::int32_t> ids, first;
+  std::vector<double> n;
+  const int count = FastCellIds(tab, ls.factorColumns, ids, first, n);
+  std::vector<std::vector<std::int32_t>> levels(U(count), std::vector<std::int32_t>(ls.factorColumns.size()));
+  for (int c = 0; c < count; ++c)
+    for (std::size_t f = 0; f < ls.factorColumns.size(); ++f)
+      levels[U(c)][f] = tab.CodesByRow(ls.factorColumns[f])[U(order[U(first[U(c)])])];
+  if (!cached) {
+    linear::CellStats counts(static_cast<int>(ls.factorColumns.size()));
+    for (int c = 0; c < count; ++c) counts.AddCell(levels[U(c)], n[U(c)], 0.0, 0.0);
     std::vector<int> withOptions;
     for (int i = 1; i <= nLines; ++i)
       if (st.identifica_FV[U(i)] != kErrorTerm && st.Op_FV[U(i)][0] > 0) withOptions.push_back(i - 1);
     try {
-      ls.nonOrthogonal = DesignIsNonOrthogonal(ls.model, ls.cells, type, withOptions);
+      ls.nonOrthogonal = DesignIsNonOrthogonal(ls.model, counts, type, withOptions);
     } catch (const linear::ModelTooLarge&) {
       ls.nonOrthogonal = true;  // refused below with its message
     }
-    ls.rowsKey = std::move(key);
+    ls.rowsKey = order;
     ls.typeKey = type;
     ls.decided = true;
+  }
+  if (ls.nonOrthogonal) {
+    std::vector<double> y(ids.size());
+    for (std::size_t r = 0; r < ids.size(); ++r) y[r] = st.Y[U(order[r])];
+    const std::vector<linear::Welford> w = linear::WelfordCells(ids, y, count);
+    ls.cells = linear::CellStats(static_cast<int>(ls.factorColumns.size()));
+    for (int c = 0; c < count; ++c) ls.cells.AddCell(levels[U(c)], w[U(c)].n, w[U(c)].mean, w[U(c)].m2);
   }
   if (!ls.nonOrthogonal) return LeastSquaresPath::Subtotals;
 
@@ -396,8 +440,10 @@ LeastSquaresPath PrepareLeastSquares(AnovaContext& ctx) {
     head += "     Valor estimado";
     std::string body;
     std::vector<std::int32_t> lv(ls.factorColumns.size());
+    std::vector<std::uint8_t> taking(U(tab.RowCount()), 0);
+    for (std::int32_t r : order) taking[U(r)] = 1;
     for (int r = 0; r < tab.RowCount(); ++r) {
-      if (ls.rowsKey[U(r)]) continue;
+      if (taking[U(r)]) continue;
       std::string line = shell::PadRight(std::to_string(r + 1), 8);
       for (std::size_t f = 0; f < lv.size(); ++f) {
         const int col = ls.factorColumns[f];

@@ -27,7 +27,7 @@ struct LeastSquaresAnalysis {
   std::vector<int> factorColumns;  // scratch-table column of each factor
   linear::Model model;
   // The decision and the rows it was made on.
-  std::vector<std::uint8_t> rowsKey;
+  std::vector<std::int32_t> rowsKey;  // the records (data-table rows) in their order
   int typeKey = 0;
   bool decided = false;
   bool nonOrthogonal = false;

@@ -14,21 +14,22 @@ void Product(const std::vector<int>& dims, const std::vector<int>& pos, double* 
   std::size_t size = 1;
   for (int d : dims) size *= U(d);
   if (size == 0) return;
-  std::fill(x, x + size, 1.0);
-  std::size_t stride = 1;
+  // Built factor by factor, the first factor varying fastest: block j of the new factor is
+  // the previous product times that factor's code in column j.
+  x[0] = 1.0;
+  std::size_t have = 1;
   for (std::size_t f = 0; f < dims.size(); ++f) {
     const std::size_t d = U(dims[f]);
     const bool last = U(pos[f]) == d;
-    for (std::size_t i = 0; i < size; ++i) {
-      const std::size_t j = (i / stride) % d;
-      if (last)
-        x[i] = -x[i];
-      else if (j != U(pos[f]))
-        x[i] = 0.0;
+    for (std::size_t j = d; j-- > 0;) {
+      const double v = last ? -1.0 : (j == U(pos[f]) ? 1.0 : 0.0);
+      double* block = x + j * have;
+      for (std::size_t i = have; i-- > 0;) block[i] = x[i] * v;
     }
-    stride *= d;
+    have *= d;
   }
 }
+
 }  // namespace
 
 std::vector<int> FactorsOf(const Term& t) {
