@@ -251,5 +251,41 @@ TEST(LeastSquaresAnova, DisconnectedDesignIsRefused) {
   EXPECT_TRUE(st.dados_recusados);
 }
 
+// mtcars, cyl*am split by am: each row is the Wald F of the cyl adjusted means within am
+// (R: emmeans::joint_tests(m, by = "am"); SS = Wald statistic), then Tukey-Kramer inside.
+TEST(LeastSquaresAnova, SplittingIsTheWaldTestOfAdjustedMeans) {
+  const int cyl[32] = {6,6,4,6,8,6,8,4,4,6,6,8,8,8,8,8,8,4,4,4,4,8,8,8,8,4,4,4,8,6,8,4};
+  const int am[32] = {1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,0,0,0,0,0,1,1,1,1,1,1,1};
+  const double mpg[32] = {21,21,22.8,21.4,18.7,18.1,14.3,24.4,22.8,19.2,17.8,16.4,17.3,15.2,10.4,10.4,
+                          14.7,32.4,30.4,33.9,21.5,15.5,15.2,13.3,19.2,27.3,26,30.4,15.8,19.7,15,21.4};
+  std::vector<double> c, a, y;
+  for (int i = 0; i < 32; ++i) c.push_back(cyl[i]), a.push_back(am[i]), y.push_back(mpg[i]);
+  const data::DataTable table = MakeTable({Col("cyl", c), Col("am", a), Col("mpg", y)});
+  AnovaState st;
+  Prepare(st, table, {"cyl", "am", "cyl*am", "Fim"}, "mpg");
+  st.Op_FV[3][0] = 1;
+  st.Op_FV[3][1] = kTukey;
+  st.Op_FVC[3][1] = 1;  // split cyl
+  st.Op_Alpha[3][1] = 0.05;
+  shell::Report report;
+  testing::ScriptedPrompter prompter;
+  AnovaContext ctx{st, table, report, prompter, nullptr, nullptr, DefaultProcedures()};
+  RunAnova(ctx);
+  prompter.VerifyDone();
+  const std::string& text = report.Text();
+  // SS 167.709868421053 (F 9.12003634863204) and 314.127564102564 (F 17.0822076821986).
+  EXPECT_NE(text.find("cyl              /1    2         167.709868         83.854934      9.120 0.0010\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("cyl              /2    2         314.127564        157.063782     17.082 0.0000\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("cod. am \r\n1  = 0 \r\n2  = 1 \r\n"), std::string::npos);
+  // am = 0: only 4 - 8 differs (R's Tukey p: 0.2513, 0.0013, 0.0695).
+  EXPECT_NE(text.find("8                                     15.050000     0.875337     12  a1    \r\n"
+                      "6                                     19.125000     1.516129      4  a1 a2 \r\n"
+                      "4                                     22.900000     1.750674      3     a2 \r\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tolmex::anova

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <map>
 #include <stdexcept>
 
 #include "anova/least_squares.h"
+#include "anova/levels/desdobramento.h"
 #include "anova/means/means_tests.h"
 #include "anova/means/print_blocks.h"
 #include "anova/means/testes_medias.h"
@@ -157,44 +159,35 @@ double EffectiveR(const AdjustedSet& set, const std::vector<std::size_t>& member
   return pairs > 0 && sum > 0 ? 2.0 / (sum / pairs) : 0.0;
 }
 
-void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
-  AnovaState& st = ctx.state;
+namespace {
+
+// One test of means (codes 1 to 5 and 8) on the adjusted means `subset` (indices into
+// set.levels) of a line, printed to `out`: the main effects and each combination of a split.
+void TesteAjustado(AnovaState& st, const AdjustedSet& set, const std::vector<std::size_t>& subset,
+                   const std::vector<std::string>& labels, int fv, int slot, const std::string& name,
+                   const ErrorLine& e, double fc, TitleStyle titles, shell::Report& out, PubTest pub) {
   const auto f = U(fv);
   const auto s = U(slot);
   const std::int32_t code = st.Op_FV[f][s];
-  const std::string& name = Linha(st, fv);
   const std::string rule = RegraMedias();
-  if (!IsMeansTest(code)) {
-    if (code == kContrastes || code == kRegressao)
-      ctx.report.AppendText(rule + kCrLf + (code == kContrastes ? "Contrastes" : "Regressão") +
-                            " para a FV " + name + ": ainda não disponível em dados não ortogonais." + kCrLf +
-                            rule + "\r\n\r\n\r\n");
-    return;
-  }
-  const AdjustedSet set = AdjustedMeansOfLine(st, fv);
-  const Var_Q_Anava erro = ErroDaFV(st, fv);
-  const ErrorLine e{erro.gl, erro.qm};
   // Estimable means in ascending order of the adjusted mean.
   std::vector<std::size_t> members;
-  for (std::size_t i = 0; i < set.levels.size(); ++i)
+  for (std::size_t i : subset)
     if (set.levels[i].estimable) members.push_back(i);
   std::stable_sort(members.begin(), members.end(),
                    [&](std::size_t a, std::size_t b) { return set.levels[a].mean < set.levels[b].mean; });
   const int k = static_cast<int>(members.size());
   std::string notEstimable;
-  for (const auto& l : set.levels)
-    if (!l.estimable) notEstimable += shell::PadRight(shell::Utf8Left(l.label, 30), 30) + "  não estimável" + kCrLf;
+  for (std::size_t i : subset)
+    if (!set.levels[i].estimable)
+      notEstimable += shell::PadRight(shell::Utf8Left(labels[i], 30), 30) + "  não estimável" + kCrLf;
   const std::string estimableNote =
       notEstimable.empty() ? std::string()
                            : notEstimable + "Médias não estimáveis (sobre células vazias) ficam fora do teste." + kCrLf;
 
-  PubTest pub;
-  pub.fv = fv;
-  pub.slot = slot;
   pub.code = code;
   pub.kWaller = st.k_waller;
-  pub.factor = name;
-  pub.qm = erro.qm;
+  pub.qm = e.qm;
 
   if (code == kTukey || code == kBonferroni || code == kLSD) {
     double alpha = NivelAgrupa(st.Op_Alpha[f][s]);
@@ -235,7 +228,7 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
     for (int p = 0; p < k; ++p) {
       const AdjustedLevel& l = set.levels[members[U(p)]];
       const double v = set.Var(members[U(p)], members[U(p)]) * e.qm;
-      std::string line = RotuloNivel(l.label) + " " + shell::FormatFixed(l.mean, 16, 6) + " " +
+      std::string line = RotuloNivel(labels[members[U(p)]]) + " " + shell::FormatFixed(l.mean, 16, 6) + " " +
                          shell::FormatFixed(v > 0 ? std::sqrt(v) : 0.0, 12, 6) + " " + shell::FormatFixed(l.n, 6, 0) +
                          "  ";
       for (std::size_t g = 0; g < groups.size(); ++g)
@@ -246,7 +239,7 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
     text += estimableNote + rule + kCrLf;
     text += "Cada par é comparado com o erro padrão da sua diferença; médias com um rótulo em comum não "
             "diferem." + std::string(kCrLf) + rule + "\r\n\r\n\r\n";
-    ctx.report.AppendText(text);
+    out.AppendText(text);
     if (st.publicacao) {
       const auto letters = Letters(U(k), groups);
       std::vector<std::size_t> byLevel(U(k));
@@ -256,7 +249,7 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
       for (std::size_t p : byLevel) {
         const AdjustedLevel& l = set.levels[members[p]];
         const double v = set.Var(members[p], members[p]) * e.qm;
-        pub.means.push_back(PubMean{l.label, l.mean, l.n, letters[p], v > 0 ? std::sqrt(v) : 0.0});
+        pub.means.push_back(PubMean{labels[members[p]], l.mean, l.n, letters[p], v > 0 ? std::sqrt(v) : 0.0});
       }
       st.pub.tests.push_back(std::move(pub));
     }
@@ -269,7 +262,7 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
     LevelMean m;
     m.n = set.levels[idx].n;
     m.media = set.levels[idx].mean;
-    m.label = set.levels[idx].label;
+    m.label = labels[idx];
     means.push_back(std::move(m));
   }
   // Level order numbers (the publication block lists the means in level order).
@@ -283,21 +276,181 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
   in.code = code;
   in.name = name;
   in.error = e;
-  in.fc = st.Tabela_ANAVA[f].f;
+  in.fc = fc;
   in.k_waller = st.k_waller;
-  in.titles = TitleStyle::MainEffect;
+  in.titles = titles;
   in.adjusted = true;
   const MeansTestOutcome res =
-      RunMeansTest(in, means, r, SignificanceRefs{st.Op_Alpha[f][s], st.alpha, st.t_waller}, ctx.report);
-  if (!estimableNote.empty()) ctx.report.AppendText(estimableNote + "\r\n");
+      RunMeansTest(in, means, r, SignificanceRefs{st.Op_Alpha[f][s], st.alpha, st.t_waller}, out);
+  if (!estimableNote.empty()) out.AppendText(estimableNote + "\r\n");
   pub.alpha = st.alpha;
   const std::size_t before = st.pub.tests.size();
-  RecordMeansTest(st, std::move(pub), means, res.groups, erro.qm);
+  RecordMeansTest(st, std::move(pub), means, res.groups, e.qm);
   if (st.pub.tests.size() > before)
     for (std::size_t p = 0; p < sortedIdx.size(); ++p) {
       const double v = set.Var(sortedIdx[p], sortedIdx[p]) * e.qm;
       st.pub.tests.back().means[p].se = v > 0 ? std::sqrt(v) : 0.0;
     }
+}
+
+}  // namespace
+
+void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
+  AnovaState& st = ctx.state;
+  const std::int32_t code = st.Op_FV[U(fv)][U(slot)];
+  const std::string& name = Linha(st, fv);
+  if (!IsMeansTest(code)) {
+    if (code == kContrastes || code == kRegressao)
+      ctx.report.AppendText(RegraMedias() + kCrLf + (code == kContrastes ? "Contrastes" : "Regressão") +
+                            " para a FV " + name + ": ainda não disponível em dados não ortogonais." + kCrLf +
+                            RegraMedias() + "\r\n\r\n\r\n");
+    return;
+  }
+  const AdjustedSet set = AdjustedMeansOfLine(st, fv);
+  const Var_Q_Anava erro = ErroDaFV(st, fv);
+  std::vector<std::size_t> all(set.levels.size());
+  std::iota(all.begin(), all.end(), 0);
+  std::vector<std::string> labels;
+  for (const auto& l : set.levels) labels.push_back(l.label);
+  PubTest pub;
+  pub.fv = fv;
+  pub.slot = slot;
+  pub.factor = name;
+  TesteAjustado(st, set, all, labels, fv, slot, name, ErrorLine{erro.gl, erro.qm}, st.Tabela_ANAVA[U(fv)].f,
+                TitleStyle::MainEffect, ctx.report, std::move(pub));
+}
+
+namespace {
+
+// x' W^-1 x for a small symmetric positive definite W (row-major, m x m), by Gaussian
+// elimination with partial pivoting; NaN when W is singular.
+double QuadraticForm(std::vector<double> W, std::vector<double> x) {
+  const std::size_t m = x.size();
+  std::vector<double> b = x;
+  for (std::size_t c = 0; c < m; ++c) {
+    std::size_t piv = c;
+    for (std::size_t r = c + 1; r < m; ++r)
+      if (std::fabs(W[r * m + c]) > std::fabs(W[piv * m + c])) piv = r;
+    if (!(std::fabs(W[piv * m + c]) > 0)) return std::nan("");
+    if (piv != c) {
+      for (std::size_t k = 0; k < m; ++k) std::swap(W[c * m + k], W[piv * m + k]);
+      std::swap(b[c], b[piv]);
+    }
+    for (std::size_t r = c + 1; r < m; ++r) {
+      const double q = W[r * m + c] / W[c * m + c];
+      for (std::size_t k = c; k < m; ++k) W[r * m + k] -= q * W[c * m + k];
+      b[r] -= q * b[c];
+    }
+  }
+  for (std::size_t c = m; c-- > 0;) {
+    for (std::size_t k = c + 1; k < m; ++k) b[c] -= W[c * m + k] * b[k];
+    b[c] /= W[c * m + c];
+  }
+  double out = 0;
+  for (std::size_t i = 0; i < m; ++i) out += x[i] * b[i];
+  return out;
+}
+
+}  // namespace
+
+void DesdobramentoAjustado(AnovaContext& ctx, int v, int fv, int slot) {
+  AnovaState& st = ctx.state;
+  const LeastSquaresAnalysis& ls = *st.ls;
+  const auto f = U(fv);
+  const auto sl = U(slot);
+  const std::string& line = Linha(st, fv);
+  const std::int32_t code = st.Op_FV[f][sl];
+  const std::vector<std::string> names = TermFactors(line);
+  const int chosen = st.Op_FVC[f][sl];
+  if (chosen < 1 || chosen > static_cast<int>(names.size()))
+    throw std::runtime_error("Fator a desdobrar inexistente em " + line);
+  const std::string& fName = names[U(chosen - 1)];
+  std::vector<std::string> others;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (static_cast<int>(i) != chosen - 1) others.push_back(names[i]);
+  auto designIndex = [&](const std::string& n) {
+    return static_cast<int>(std::find(ls.factorNames.begin(), ls.factorNames.end(), n) - ls.factorNames.begin());
+  };
+  const AdjustedSet set = AdjustedMeansOfLine(st, fv);
+  auto position = [&](const std::string& n) {
+    const int d = designIndex(n);
+    return static_cast<std::size_t>(std::find(set.factors.begin(), set.factors.end(), d) - set.factors.begin());
+  };
+  const std::size_t fPos = position(fName);
+  std::vector<std::size_t> oPos;
+  for (const auto& n : others) oPos.push_back(position(n));
+  // The combinations of the other factors, ascending, and the split factor's means in each.
+  std::map<std::vector<std::int32_t>, std::vector<std::size_t>> combos;
+  for (std::size_t i = 0; i < set.levels.size(); ++i) {
+    std::vector<std::int32_t> key;
+    for (std::size_t p : oPos) key.push_back(set.levels[i].levels[p]);
+    combos[key].push_back(i);
+  }
+  const int fCol = ls.factorColumns[U(designIndex(fName))];
+  std::vector<std::string> labels;
+  for (const auto& l : set.levels) labels.push_back(LevelLabel(st.aq_tab1, fCol, l.levels[fPos]));
+
+  ctx.report.AppendText(levels::SplitHeader(fName, others));
+  std::string cod = std::string("Codificação usada no desdobramento") + kCrLf + "cod. ";
+  levels::AppendWrapped(cod, others);
+  cod += kCrLf;
+  const Var_Q_Anava E = levels::ErroDesdobramento(st, fv, slot);
+  shell::Report buffer;
+  int c = 0;
+  for (const auto& [key, idx] : combos) {
+    ++c;
+    std::vector<std::string> values;
+    for (std::size_t o = 0; o < others.size(); ++o)
+      values.push_back(LevelLabel(st.aq_tab1, ls.factorColumns[U(designIndex(others[o]))], key[o]));
+    std::string codLine = std::to_string(c) + "  = ";
+    levels::AppendWrapped(codLine, values);
+    cod += codLine + kCrLf;
+    // Wald F of the differences from the first estimable mean of the combination.
+    std::vector<std::size_t> est;
+    for (std::size_t i : idx)
+      if (set.levels[i].estimable) est.push_back(i);
+    const int df = std::max<int>(static_cast<int>(est.size()) - 1, 0);
+    double sq = 0;
+    if (df > 0) {
+      std::vector<double> W(U(df) * U(df)), d(U(df));
+      const std::size_t b = est[0];
+      for (int i = 0; i < df; ++i) {
+        const std::size_t a = est[U(i + 1)];
+        d[U(i)] = set.levels[a].mean - set.levels[b].mean;
+        for (int j = 0; j < df; ++j) {
+          const std::size_t a2 = est[U(j + 1)];
+          W[U(i) * U(df) + U(j)] = set.Var(a, a2) - set.Var(a, b) - set.Var(b, a2) + set.Var(b, b);
+        }
+      }
+      sq = QuadraticForm(W, d);
+    }
+    double fc = 0;
+    ctx.report.AppendText(levels::SplitRow(fName, c, df, sq, E, fc));
+    if (IsMeansTest(code)) {
+      buffer.AppendText("desdobramento de " + fName + " dentro da codificação:" + kCrLf + " " + std::to_string(c) +
+                        kCrLf + "Obs. Identifique a codificação conforme valores apresentados anteriormente" + kCrLf);
+      PubTest pub;
+      pub.fv = fv;
+      pub.slot = slot;
+      pub.factor = fName;
+      pub.split = true;
+      pub.others = others;
+      pub.condition = values;
+      TesteAjustado(st, set, idx, labels, fv, slot, fName, ErrorLine{E.gl, E.qm}, fc, TitleStyle::Splitting, buffer,
+                    std::move(pub));
+    } else if (code == kContrastes || code == kRegressao) {
+      buffer.AppendText(std::string(code == kContrastes ? "Contrastes" : "Regressão") + " de " + fName +
+                        " dentro da codificação " + std::to_string(c) +
+                        ": ainda não disponível em dados não ortogonais." + kCrLf);
+    }
+  }
+  (void)v;
+  ctx.report.AppendText(levels::SplitErrorRow(E));
+  ctx.report.AppendText("Dados não ortogonais: cada linha é o F de Wald das médias ajustadas de " + fName +
+                        " dentro da combinação; as linhas não precisam somar a soma de quadrados de " + line + "." +
+                        kCrLf);
+  ctx.report.AppendText(std::string(kCrLf) + cod + kCrLf);
+  ctx.report.AppendText(buffer.Text());
 }
 
 }  // namespace tolmex::anova

@@ -44,4 +44,10 @@ double EffectiveR(const AdjustedSet& set, const std::vector<std::size_t>& member
 // other codes print why they are not run).
 void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot);
 
+// The splitting of slot `slot` of interaction or nested line fv on the least-squares path:
+// one row per combination of the other factors, the Wald F of the differences among the
+// split factor's adjusted means there (R: emmeans::joint_tests(by = ...)), then the slot's
+// test of means on those adjusted means.
+void DesdobramentoAjustado(AnovaContext& ctx, int v, int fv, int slot);
+
 }  // namespace tolmex::anova

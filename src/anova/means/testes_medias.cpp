@@ -98,9 +98,7 @@ void TestesMediasFV(AnovaContext& ctx, int v, int t, int fv) {
         if (kind == kMainEffect)
           TestesMediasAjustadas(ctx, fv, slot);
         else
-          ctx.report.AppendText(std::string(80, '-') + "\r\nDesdobramento de " + Linha(st, fv) +
-                                ": ainda não disponível em dados não ortogonais.\r\n" + std::string(80, '-') +
-                                "\r\n\r\n\r\n");
+          DesdobramentoAjustado(ctx, v, fv, slot);
       } catch (const std::bad_alloc&) {
         throw;
       } catch (...) {
