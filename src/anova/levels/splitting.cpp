@@ -263,6 +263,9 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
         cc.means.push_back(m.media);
       }
       cc.r = lm.r;
+      std::vector<double> counts;
+      for (const auto& m : lm.means) counts.push_back(m.n);
+      cc.cov = CovarianceOfCounts(counts);
       cc.erro = erro;
       cc.alphaOption = st.Op_Alpha[f][s];
       cc.copy = Copy::Splitting;

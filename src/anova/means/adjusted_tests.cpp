@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "anova/least_squares.h"
+#include "anova/levels/contrasts.h"
 #include "anova/levels/desdobramento.h"
 #include "anova/means/means_tests.h"
 #include "anova/means/print_blocks.h"
@@ -293,25 +294,66 @@ void TesteAjustado(AnovaState& st, const AdjustedSet& set, const std::vector<std
     }
 }
 
+// Contrasts among the adjusted means `subset` of a line: their variance from the means'
+// covariance; non-estimable means are left out of the dialog's levels, with a note.
+void ContrastesAjustados(AnovaContext& ctx, const AdjustedSet& set, const std::vector<std::size_t>& subset,
+                         const std::vector<std::string>& labels, int fv, int slot, const std::string& name,
+                         const Var_Q_Anava& E, levels::Copy copy, const std::string& context, shell::Report& out) {
+  AnovaState& st = ctx.state;
+  std::vector<std::size_t> est;
+  std::string left;
+  for (std::size_t i : subset) {
+    if (set.levels[i].estimable)
+      est.push_back(i);
+    else
+      left += (left.empty() ? "" : ", ") + labels[i];
+  }
+  if (!left.empty())
+    out.AppendText("Médias não estimáveis, fora dos contrastes: " + left + kCrLf);
+  if (!ctx.contrasts || est.empty()) return;
+  levels::ContrastContext cc;
+  cc.fvColumnName = name;
+  for (std::size_t i : est) {
+    cc.labels.push_back(labels[i]);
+    cc.means.push_back(set.levels[i].mean);
+    for (std::size_t j : est) cc.cov.push_back(set.Var(i, j));
+  }
+  cc.r = EffectiveR(set, est);
+  cc.adjusted = true;
+  cc.erro = levels::ErrorLine{E.gl, E.sq, E.qm};
+  cc.alphaOption = st.Op_Alpha[U(fv)][U(slot)];
+  cc.copy = copy;
+  ContrastRequest req;
+  req.fvName = Linha(st, fv);
+  if (st.var_atual >= 1 && st.var_atual <= static_cast<int>(st.responses.size()))
+    req.variable = "Variável " + st.responses[U(st.var_atual - 1)];
+  req.levels = cc.labels;
+  req.context = context;
+  req.fv = fv;
+  req.slot = slot;
+  levels::ContrastesFV(cc, *ctx.contrasts, req, out, st.alpha);
+}
+
 }  // namespace
 
 void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
   AnovaState& st = ctx.state;
   const std::int32_t code = st.Op_FV[U(fv)][U(slot)];
   const std::string& name = Linha(st, fv);
-  if (!IsMeansTest(code)) {
-    if (code == kContrastes || code == kRegressao)
-      ctx.report.AppendText(RegraMedias() + kCrLf + (code == kContrastes ? "Contrastes" : "Regressão") +
-                            " para a FV " + name + ": ainda não disponível em dados não ortogonais." + kCrLf +
-                            RegraMedias() + "\r\n\r\n\r\n");
-    return;
-  }
+  if (code == kRegressao)
+    ctx.report.AppendText(RegraMedias() + kCrLf + "Regressão para a FV " + name +
+                          ": ainda não disponível em dados não ortogonais." + kCrLf + RegraMedias() + "\r\n\r\n\r\n");
+  if (!IsMeansTest(code) && code != kContrastes) return;
   const AdjustedSet set = AdjustedMeansOfLine(st, fv);
   const Var_Q_Anava erro = ErroDaFV(st, fv);
   std::vector<std::size_t> all(set.levels.size());
   std::iota(all.begin(), all.end(), 0);
   std::vector<std::string> labels;
   for (const auto& l : set.levels) labels.push_back(l.label);
+  if (code == kContrastes) {
+    ContrastesAjustados(ctx, set, all, labels, fv, slot, name, erro, levels::Copy::Main, std::string(), ctx.report);
+    return;
+  }
   PubTest pub;
   pub.fv = fv;
   pub.slot = slot;
@@ -438,9 +480,11 @@ void DesdobramentoAjustado(AnovaContext& ctx, int v, int fv, int slot) {
       pub.condition = values;
       TesteAjustado(st, set, idx, labels, fv, slot, fName, ErrorLine{E.gl, E.qm}, fc, TitleStyle::Splitting, buffer,
                     std::move(pub));
-    } else if (code == kContrastes || code == kRegressao) {
-      buffer.AppendText(std::string(code == kContrastes ? "Contrastes" : "Regressão") + " de " + fName +
-                        " dentro da codificação " + std::to_string(c) +
+    } else if (code == kContrastes) {
+      ContrastesAjustados(ctx, set, idx, labels, fv, slot, fName, E, levels::Copy::Splitting,
+                          "codificação " + std::to_string(c), buffer);
+    } else if (code == kRegressao) {
+      buffer.AppendText("Regressão de " + fName + " dentro da codificação " + std::to_string(c) +
                         ": ainda não disponível em dados não ortogonais." + kCrLf);
     }
   }
