@@ -188,24 +188,30 @@ data::DataTable LostPlotTable() {
   return table;
 }
 
-TEST(LeastSquaresAnova, LostPlotTableEstimateAndTukeyKramer) {
+// The lost-plot table, model Bloco, Trat, with one option on Trat (regression: X, X^2).
+std::string LostPlotRun(AnovaState& st, std::uint8_t code) {
   const data::DataTable table = LostPlotTable();
-  AnovaState st;
   Prepare(st, table, {"Bloco", "Trat", "Fim"}, "y");
   st.Op_FV[2][0] = 1;
-  st.Op_FV[2][1] = kTukey;
+  st.Op_FV[2][1] = code;
   st.Op_Alpha[2][1] = 0.05;
+  st.Op_Reg[2][1] = {2, 1, 2};
   shell::Report report;
   testing::ScriptedPrompter prompter;
   AnovaContext ctx{st, table, report, prompter, nullptr, nullptr, DefaultProcedures()};
   RunAnova(ctx);
   prompter.VerifyDone();
+  return report.Text();
+}
+
+TEST(LeastSquaresAnova, LostPlotTableEstimateAndTukeyKramer) {
+  AnovaState st;
+  const std::string text = LostPlotRun(st, kTukey);
   // R: car::Anova(type = 3): Bloco 10.0821666666667, Trat 34.4731666666667, residual 0.272833333333335 (11).
   EXPECT_NEAR(st.Tabela_ANAVA[1].sq, 10.0821666666667, 1e-9);
   EXPECT_NEAR(st.Tabela_ANAVA[2].sq, 34.4731666666667, 1e-9);
   EXPECT_EQ(st.Tabela_ANAVA[3].gl, 11);
   EXPECT_NEAR(st.Tabela_ANAVA[3].sq, 0.272833333333335, 1e-9);
-  const std::string& text = report.Text();
   EXPECT_NE(text.find("Dados não ortogonais: somas de quadrados do tipo III, por mínimos quadrados.\r\n"), std::string::npos);
   // Yates's estimate of the lost plot.
   EXPECT_NE(text.find("Parcelas perdidas: valores estimados\r\n"), std::string::npos);
@@ -285,6 +291,17 @@ TEST(LeastSquaresAnova, SplittingIsTheWaldTestOfAdjustedMeans) {
                       "6                                     19.125000     1.516129      4  a1 a2 \r\n"
                       "4                                     22.900000     1.750674      3     a2 \r\n"),
             std::string::npos);
+}
+
+// Regression on the adjusted means by generalised least squares: with blocks (an additive
+// model) it equals R's anova(lm(y ~ Bloco + Trat + I(Trat^2) + factor(Trat))): 2.75625,
+// 4.53019607843139 and lack of fit 27.1867205882353, adding up to Trat's type III SS.
+TEST(LeastSquaresAnova, RegressionOnAdjustedMeansAddsUpToTheTypeIII) {
+  AnovaState st;
+  const std::string text = LostPlotRun(st, kRegressao);
+  EXPECT_NE(text.find("b1                    1           2.756250"), std::string::npos) << text;
+  EXPECT_NE(text.find("b2                    1           4.530196"), std::string::npos);
+  EXPECT_NE(text.find("Desvio                2          27.186721"), std::string::npos);
 }
 
 }  // namespace

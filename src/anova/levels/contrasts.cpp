@@ -23,6 +23,12 @@ std::vector<double> CovarianceOfCounts(const std::vector<double>& n) {
   return cov;
 }
 
+std::vector<double> WeightsOfCounts(const std::vector<double>& n) {
+  std::vector<double> w = CovarianceOfCounts(n);
+  for (std::size_t i = 0; i < n.size() && !w.empty(); ++i) w[i * n.size() + i] = n[i];
+  return w;
+}
+
 std::string ContrastLevelLabel(double x) {
   // Whole levels in a 16-character field without decimals; other levels keep their digits,
   // so that 2.5 and 3 never print alike.

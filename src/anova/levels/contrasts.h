@@ -33,6 +33,9 @@ struct ContrastContext {
 
 // diag(1 / n_i) when the counts differ (empty when they are all equal).
 std::vector<double> CovarianceOfCounts(const std::vector<double>& n);
+// diag(n_i) when the counts differ (empty when they are all equal): the weights of the
+// regression on levels.
+std::vector<double> WeightsOfCounts(const std::vector<double>& n);
 
 struct ContrastResult {
   double P = 0, N = 0;        // sums of the positive coefficients and of |negative| ones

@@ -286,6 +286,9 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
           in.means.push_back(m.media);
         }
         in.r = lm.r;
+        std::vector<double> counts;
+        for (const auto& m : lm.means) counts.push_back(m.n);
+        in.weight = WeightsOfCounts(counts);
         in.erro = erro;
         const auto& reg = st.Op_Reg[f][s];
         const int p = reg[0] > kMaxRegressionTerms ? kMaxRegressionTerms : reg[0];

@@ -9,6 +9,7 @@
 #include "anova/least_squares.h"
 #include "anova/levels/contrasts.h"
 #include "anova/levels/desdobramento.h"
+#include "anova/levels/regression_levels.h"
 #include "anova/means/means_tests.h"
 #include "anova/means/print_blocks.h"
 #include "anova/means/testes_medias.h"
@@ -17,6 +18,7 @@
 #include "numeric/means_distributions.h"
 #include "numeric/studentized_range.h"
 #include "shell/format.h"
+#include "shell/prompter.h"
 #include "shell/report.h"
 #include "shell/text_utils.h"
 
@@ -294,6 +296,77 @@ void TesteAjustado(AnovaState& st, const AdjustedSet& set, const std::vector<std
     }
 }
 
+// The inverse of a symmetric positive definite matrix (row-major, m x m) by Gauss-Jordan
+// elimination with partial pivoting; empty when it is singular.
+std::vector<double> Inverse(std::vector<double> A, std::size_t m) {
+  std::vector<double> inv(m * m, 0.0);
+  for (std::size_t i = 0; i < m; ++i) inv[i * m + i] = 1.0;
+  for (std::size_t c = 0; c < m; ++c) {
+    std::size_t piv = c;
+    for (std::size_t r = c + 1; r < m; ++r)
+      if (std::fabs(A[r * m + c]) > std::fabs(A[piv * m + c])) piv = r;
+    if (!(std::fabs(A[piv * m + c]) > 0)) return {};
+    for (std::size_t k = 0; k < m; ++k) {
+      std::swap(A[c * m + k], A[piv * m + k]);
+      std::swap(inv[c * m + k], inv[piv * m + k]);
+    }
+    const double d = A[c * m + c];
+    for (std::size_t k = 0; k < m; ++k) {
+      A[c * m + k] /= d;
+      inv[c * m + k] /= d;
+    }
+    for (std::size_t r = 0; r < m; ++r) {
+      if (r == c) continue;
+      const double q = A[r * m + c];
+      if (q == 0) continue;
+      for (std::size_t k = 0; k < m; ++k) {
+        A[r * m + k] -= q * A[c * m + k];
+        inv[r * m + k] -= q * inv[c * m + k];
+      }
+    }
+  }
+  return inv;
+}
+
+// Regression on the levels of a quantitative line by generalised least squares: the adjusted
+// means weighted by the inverse of their covariance (divided by QME), so that the sequential
+// sums of squares and the lack of fit add up to the line's type III sum of squares.
+void RegressaoAjustada(AnovaContext& ctx, const AdjustedSet& set, const std::vector<std::size_t>& subset,
+                       int fv, int slot, const std::string& name, int factorColumn, std::size_t factorPos,
+                       const Var_Q_Anava& E, levels::Copy copy, shell::Report& out) {
+  AnovaState& st = ctx.state;
+  if (st.aq_tab1.IsText(factorColumn)) {
+    ctx.prompter.Warning(kMensagemRegressaoQualitativa);
+    return;
+  }
+  std::vector<std::size_t> est;
+  for (std::size_t i : subset)
+    if (set.levels[i].estimable) est.push_back(i);
+  const std::size_t k = est.size();
+  std::vector<double> cov;
+  for (std::size_t i : est)
+    for (std::size_t j : est) cov.push_back(set.Var(i, j));
+  levels::RegressionLevelsInput in;
+  in.fvColumnName = name;
+  for (std::size_t i : est) {
+    const std::int32_t code = set.levels[i].levels[factorPos];
+    const auto& codes = st.aq_tab1.CodesByRow(factorColumn);
+    const auto row = std::find(codes.begin(), codes.end(), code) - codes.begin();
+    in.x.push_back(st.aq_tab1.NumberByRow(static_cast<int>(row), factorColumn));
+    in.means.push_back(set.levels[i].mean);
+  }
+  in.r = EffectiveR(set, est);
+  in.weight = Inverse(cov, k);
+  if (in.weight.empty()) throw std::runtime_error("covariância singular das médias ajustadas");
+  in.erro = levels::ErrorLine{E.gl, E.sq, E.qm};
+  const auto& reg = st.Op_Reg[U(fv)][U(slot)];
+  const int p = reg[0] > kMaxRegTerms ? kMaxRegTerms : reg[0];
+  for (int j = 1; j <= p; ++j) in.terms.push_back(reg[U(j)]);
+  in.copy = copy;
+  const levels::RegressionLevelsResult res = levels::RegressaoNiveis(in);
+  out.AppendText(res.text);
+}
+
 // Contrasts among the adjusted means `subset` of a line: their variance from the means'
 // covariance; non-estimable means are left out of the dialog's levels, with a note.
 void ContrastesAjustados(AnovaContext& ctx, const AdjustedSet& set, const std::vector<std::size_t>& subset,
@@ -340,10 +413,7 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
   AnovaState& st = ctx.state;
   const std::int32_t code = st.Op_FV[U(fv)][U(slot)];
   const std::string& name = Linha(st, fv);
-  if (code == kRegressao)
-    ctx.report.AppendText(RegraMedias() + kCrLf + "Regressão para a FV " + name +
-                          ": ainda não disponível em dados não ortogonais." + kCrLf + RegraMedias() + "\r\n\r\n\r\n");
-  if (!IsMeansTest(code) && code != kContrastes) return;
+  if (!IsMeansTest(code) && code != kContrastes && code != kRegressao) return;
   const AdjustedSet set = AdjustedMeansOfLine(st, fv);
   const Var_Q_Anava erro = ErroDaFV(st, fv);
   std::vector<std::size_t> all(set.levels.size());
@@ -352,6 +422,11 @@ void TestesMediasAjustadas(AnovaContext& ctx, int fv, int slot) {
   for (const auto& l : set.levels) labels.push_back(l.label);
   if (code == kContrastes) {
     ContrastesAjustados(ctx, set, all, labels, fv, slot, name, erro, levels::Copy::Main, std::string(), ctx.report);
+    return;
+  }
+  if (code == kRegressao) {
+    RegressaoAjustada(ctx, set, all, fv, slot, name, st.ls->factorColumns[U(set.factors[0])], 0, erro,
+                      levels::Copy::Main, ctx.report);
     return;
   }
   PubTest pub;
@@ -484,8 +559,7 @@ void DesdobramentoAjustado(AnovaContext& ctx, int v, int fv, int slot) {
       ContrastesAjustados(ctx, set, idx, labels, fv, slot, fName, E, levels::Copy::Splitting,
                           "codificação " + std::to_string(c), buffer);
     } else if (code == kRegressao) {
-      buffer.AppendText("Regressão de " + fName + " dentro da codificação " + std::to_string(c) +
-                        ": ainda não disponível em dados não ortogonais." + kCrLf);
+      RegressaoAjustada(ctx, set, idx, fv, slot, fName, fCol, fPos, E, levels::Copy::Splitting, buffer);
     }
   }
   (void)v;

@@ -54,6 +54,9 @@ void RegressaoDoSlot(AnovaContext& ctx, const SlotMeans& m) {
     in.means.push_back(lm.media);
   }
   in.r = m.levels.r;
+  std::vector<double> counts;
+  for (const LevelMean& lm : m.levels.means) counts.push_back(lm.n);
+  in.weight = levels::WeightsOfCounts(counts);  // unequal counts: weights n_i
   in.erro = Erro(m.erro);
   const auto& reg = st.Op_Reg[static_cast<std::size_t>(m.fv)][static_cast<std::size_t>(m.slot)];
   const int p = reg[0] > kMaxRegTerms ? kMaxRegTerms : reg[0];
