@@ -36,45 +36,50 @@ struct SplitMix {
 };
 
 // Dense cell numbers of the records for a set of factor columns in one pass, through a table
-// indexed by the mixed-radix combination of level codes when it is small; otherwise CellIds.
-int DenseCellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids) {
+// indexed by the mixed-radix combination of level codes when it is small (otherwise CellIds);
+// first[c] is the first record (0-based) of cell c, n[c] its count.
+int DenseCellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids,
+                 std::vector<std::int32_t>& first, std::vector<double>& n) {
   const auto& order = tab.Order();
+  first.clear();
+  n.clear();
   std::int64_t size = 1;
   std::vector<std::int64_t> stride;
   for (int col : columns) {
     stride.push_back(size);
     size *= std::max<std::int32_t>(tab.LevelCount(col), 1);
-    if (size > std::max<std::int64_t>(4 * static_cast<std::int64_t>(order.size()), 1 << 20))
-      return CellIds(tab, columns, ids);
+    if (size > std::max<std::int64_t>(4 * static_cast<std::int64_t>(order.size()), 1 << 20)) {
+      const int cells = CellIds(tab, columns, ids);
+      first.assign(U(cells), -1);
+      n.assign(U(cells), 0.0);
+      for (std::size_t r = 0; r < ids.size(); ++r) {
+        const auto c = U(ids[r]);
+        if (first[c] < 0) first[c] = static_cast<std::int32_t>(r);
+        n[c] += 1;
+      }
+      return cells;
+    }
   }
   std::vector<const std::int32_t*> codes;
   for (int col : columns) codes.push_back(tab.CodesByRow(col).data());
   std::vector<std::int32_t> map(static_cast<std::size_t>(size), -1);
   ids.resize(order.size());
-  std::int32_t next = 0;
+  // Every row taking part, in table order: the records are the rows themselves.
+  const bool identity = order.size() == U(tab.RowCount()) && std::is_sorted(order.begin(), order.end());
   for (std::size_t r = 0; r < order.size(); ++r) {
-    const auto row = static_cast<std::size_t>(order[r]);
+    const auto row = identity ? r : static_cast<std::size_t>(order[r]);
     std::int64_t k = 0;
     for (std::size_t f = 0; f < codes.size(); ++f) k += codes[f][row] * stride[f];
     std::int32_t& m = map[static_cast<std::size_t>(k)];
-    if (m < 0) m = next++;
+    if (m < 0) {
+      m = static_cast<std::int32_t>(n.size());
+      first.push_back(static_cast<std::int32_t>(r));
+      n.push_back(0.0);
+    }
+    n[U(m)] += 1;
     ids[r] = m;
   }
-  return next;
-}
-
-// first[c] is the first record (0-based) of cell c, n[c] its count.
-int FastCellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids,
-                std::vector<std::int32_t>& first, std::vector<double>& n) {
-  const int cells = DenseCellIds(tab, columns, ids);
-  first.assign(U(cells), -1);
-  n.assign(U(cells), 0.0);
-  for (std::size_t r = 0; r < ids.size(); ++r) {
-    const auto c = U(ids[r]);
-    if (first[c] < 0) first[c] = static_cast<std::int32_t>(r);
-    n[c] += 1;
-  }
-  return cells;
+  return static_cast<int>(n.size());
 }
 
 // Sum over the margins of `factors` of T^2/m minus G^2/N, and the number of margins.
@@ -353,7 +358,7 @@ LeastSquaresPath PrepareLeastSquares(AnovaContext& ctx) {
   // Cells of the rows taking part: one pass over the records.
   std::vector<std::int32_t> ids, first;
   std::vector<double> n;
-  const int count = FastCellIds(tab, ls.factorColumns, ids, first, n);
+  const int count = DenseCellIds(tab, ls.factorColumns, ids, first, n);
   std::vector<std::vector<std::int32_t>> levels(U(count), std::vector<std::int32_t>(ls.factorColumns.size()));
   for (int c = 0; c < count; ++c)
     for (std::size_t f = 0; f < ls.factorColumns.size(); ++f)
