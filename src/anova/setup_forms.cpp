@@ -72,6 +72,29 @@ void TForm_VarComp::Ok() {
   Close();
 }
 
+// ---------------------------------------------------------------- options dialog
+
+void TForm_Opcoes_ANAVA::Ok() {
+  st_.publicacao = Publicacao;
+  st_.casasPublicacao = CasasDecimais;
+  st_.pressupostos = Pressupostos;
+  st_.gruposPressupostos = GruposPressupostos;
+  if (Pressupostos) {
+    // Read like the level box, a decimal comma accepted; a level outside (0, 1) is no level.
+    std::string text = NivelPressupostos;
+    if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
+    const auto level = ParseDotNumber(text);
+    if (level && *level > 0 && *level < 1) {
+      st_.nivelPressupostos = *level;
+    } else {
+      st_.nivelPressupostos = 0.05;
+      NivelPressupostos = "0.05";
+      prompter_.Warning("nível de significância errado!\rCorrigido para alpha:=0.05");
+    }
+  }
+  Close();
+}
+
 // ---------------------------------------------------------------- option window
 
 void TForm_Opcao_FV::Show(int fv, int slot) {
