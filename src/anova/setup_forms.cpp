@@ -4,6 +4,7 @@
 
 #include "anova/model_language.h"
 #include "data/data_table.h"
+#include "diagnostics/assumptions.h"
 #include "shell/convert.h"
 #include "shell/format.h"
 #include "shell/number_locale.h"
@@ -80,16 +81,12 @@ void TForm_Opcoes_ANAVA::Ok() {
   st_.pressupostos = Pressupostos;
   st_.gruposPressupostos = GruposPressupostos;
   if (Pressupostos) {
-    // Read like the level box, a decimal comma accepted; a level outside (0, 1) is no level.
-    std::string text = NivelPressupostos;
-    if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
-    const auto level = ParseDotNumber(text);
-    if (level && *level > 0 && *level < 1) {
-      st_.nivelPressupostos = *level;
-    } else {
-      st_.nivelPressupostos = 0.05;
+    // Read like the level box, a decimal comma accepted.
+    const auto level = diagnostics::LeNivel(NivelPressupostos);
+    st_.nivelPressupostos = level.value_or(diagnostics::kNivelPadrao);
+    if (!level) {
       NivelPressupostos = "0.05";
-      prompter_.Warning("nível de significância errado!\rCorrigido para alpha:=0.05");
+      prompter_.Warning(diagnostics::kNivelErrado);
     }
   }
   Close();

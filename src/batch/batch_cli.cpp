@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "diagnostics/assumptions.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::batch {
@@ -198,10 +199,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   o.pressupostos = pressupostos;
   if (Single(nivelPress, "--nivel-pressupostos", o.nivelPressupostos)) {
     if (!pressupostos) throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");
-    std::string t = o.nivelPressupostos;
-    if (t.find('.') == std::string::npos) std::replace(t.begin(), t.end(), ',', '.');
-    const auto a = ParseDotDecimal(t);
-    if (!a || !(*a > 0 && *a < 1))
+    if (!diagnostics::LeNivel(o.nivelPressupostos))
       throw BatchRefusal("--nivel-pressupostos: \"" + o.nivelPressupostos + "\" não é um nível entre 0 e 1");
   }
   if (Single(gruposPress, "--pressupostos-grupos", o.gruposPressupostos) && !pressupostos)

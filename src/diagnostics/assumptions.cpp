@@ -2,6 +2,7 @@
 
 #include <Eigen/QR>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "diagnostics/cell_fit.h"
@@ -57,6 +58,19 @@ std::string LevelsOf(const std::vector<Fator>& fatores, std::size_t row) {
 }
 
 }  // namespace
+
+std::optional<double> LeNivel(std::string text) {
+  if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::size_t b = 0;
+  while (b < text.size() && text[b] == ' ') ++b;
+  if (b == text.size() || text[b] == '+' || text[b] == '-') return std::nullopt;
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data() + b, end, v, std::chars_format::general);
+  if (ec != std::errc() || ptr != end || !(v > 0 && v < 1)) return std::nullopt;
+  return v;
+}
 
 std::optional<int> LinhaDeGrupos(const std::vector<LinhaModelo>& linhas, const std::string& texto) {
   for (std::size_t i = 0; i < linhas.size(); ++i)

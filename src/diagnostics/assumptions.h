@@ -80,6 +80,12 @@ struct Pressupostos {
 inline constexpr int kMaxDiscrepantes = 20;
 inline constexpr double kLimiteDiscrepante = 3.0;
 
+// The level of the readings as typed: "." or "," as the decimal separator, the whole text,
+// 0 < level < 1; nullopt otherwise.
+std::optional<double> LeNivel(std::string text);
+inline constexpr double kNivelPadrao = 0.05;
+inline constexpr const char* kNivelErrado = "nível de significância errado!\rCorrigido para alpha:=0.05";
+
 // The index of the homogeneity line by its text (or 1-based number); nullopt when none.
 std::optional<int> LinhaDeGrupos(const std::vector<LinhaModelo>& linhas, const std::string& texto);
 
