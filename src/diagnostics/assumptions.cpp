@@ -166,6 +166,7 @@ Pressupostos AnalisaAnova(const EntradaAnova& in) {
   Discrepantes(p);
   for (std::size_t k = 0; k < p.discrepantes.size() && k < U(kMaxDiscrepantes); ++k)
     p.discrepantes[k].niveis = LevelsOf(in.fatores, U(p.discrepantes[k].index));
+  for (const Fator& f : in.fatores) p.nomesFatores += (p.nomesFatores.empty() ? "" : " ") + f.name;
   // Box-Cox on the untransformed response: each evaluation one pass over the rows, the cells'
   // sums taken about one value of the cell so that large values keep their digits.
   std::vector<double> s1(U(cells.count)), s2(U(cells.count)), shift(U(cells.count)), zm(U(cells.count));
@@ -312,7 +313,7 @@ std::string BlocoPressupostos(const Pressupostos& p) {
     L("  Nenhuma.");
   } else {
     L(std::string("   Linha") + "        Observado" + "         Ajustado" + "  Res. estud." +
-      (p.regressao ? "" : "  Níveis"));
+      (p.regressao ? "" : "  Níveis (" + p.nomesFatores + ")"));
     for (std::size_t k = 0; k < p.discrepantes.size() && k < U(kMaxDiscrepantes); ++k) {
       const Discrepante& d = p.discrepantes[k];
       const std::size_t i = U(d.index);

@@ -74,6 +74,7 @@ struct Pressupostos {
   BoxCoxResult boxCox;
   double alfa = 0.05;
   bool regressao = false;
+  std::string nomesFatores;  // the factors' names, in the order of the outliers' levels
 };
 
 // Outliers listed in the block; the rest are counted ("e mais N").
