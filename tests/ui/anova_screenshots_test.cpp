@@ -162,22 +162,30 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   Save(reportWindow, "anava_relatorio_parcela_subdividida.png");
 }
 
-// The options dialog with "Tabela para publicação" checked, and the report of the split plot
-// scrolled to its tables for publication (main effect, and the interaction split both ways).
-TEST(AnovaScreenshots, TablesForPublication) {
+// The split plot of the example, its model closed, with the options dialog's forms.
+struct SplitPlotRun {
   AnovaState st;
   FileSource source;
   testing::ScriptedPrompter prompter;
   testing::ScriptedWindowHost host;
-  source.LoadTable();
-  st.LB_Anova = {"Bloco", "Preparo", "erro=Bloco*Preparo", "Cultivar", "Preparo*Cultivar", "Fim"};
-  st.nfv = static_cast<int>(st.LB_Anova.size());
-  st.num_erros = 2;
-  st.press_fim = true;
-  for (int c = 0; c < source.table.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.table.FieldName(c));
-  TForm_VarComp vc(st, prompter);
-  TForm_Opcao_FV option(st, prompter, host, vc);
-  TForm_Opcoes_ANAVA options(st, prompter, host, option);
+  TForm_VarComp vc{st, prompter};
+  TForm_Opcao_FV option{st, prompter, host, vc};
+  TForm_Opcoes_ANAVA options{st, prompter, host, option};
+  SplitPlotRun() {
+    source.LoadTable();
+    st.LB_Anova = {"Bloco", "Preparo", "erro=Bloco*Preparo", "Cultivar", "Preparo*Cultivar", "Fim"};
+    st.nfv = static_cast<int>(st.LB_Anova.size());
+    st.num_erros = 2;
+    st.press_fim = true;
+    for (int c = 0; c < source.table.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.table.FieldName(c));
+  }
+};
+
+// The options dialog with "Tabela para publicação" checked, and the report of the split plot
+// scrolled to its tables for publication (main effect, and the interaction split both ways).
+TEST(AnovaScreenshots, TablesForPublication) {
+  SplitPlotRun run;
+  auto& [st, source, prompter, host, vc, option, options] = run;
   options.Show();
   options.Publicacao = true;
   ui::OptionsDialog optionsWindow(options, nullptr);
@@ -234,19 +242,8 @@ TEST(AnovaScreenshots, TablesForPublication) {
 // line chosen in the window; the run puts the block right after the table; the report window
 // shown at the block.
 TEST(AnovaScreenshots, AssumptionChecks) {
-  AnovaState st;
-  FileSource source;
-  testing::ScriptedPrompter prompter;
-  testing::ScriptedWindowHost host;
-  source.LoadTable();
-  st.LB_Anova = {"Bloco", "Preparo", "erro=Bloco*Preparo", "Cultivar", "Preparo*Cultivar", "Fim"};
-  st.nfv = static_cast<int>(st.LB_Anova.size());
-  st.num_erros = 2;
-  st.press_fim = true;
-  for (int c = 0; c < source.table.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.table.FieldName(c));
-  TForm_VarComp vc(st, prompter);
-  TForm_Opcao_FV option(st, prompter, host, vc);
-  TForm_Opcoes_ANAVA options(st, prompter, host, option);
+  SplitPlotRun run;
+  auto& [st, source, prompter, host, vc, option, options] = run;
   options.Show();
   ui::OptionsDialog optionsWindow(options, nullptr);
   optionsWindow.show();
