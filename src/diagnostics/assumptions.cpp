@@ -331,8 +331,9 @@ std::string BlocoPressupostos(const Pressupostos& p) {
   if (!b.ok) {
     L("  Não calculada: " + (b.why.empty() ? std::string("sem dados") : b.why) + ".");
   } else {
-    L("  lambda = " + shell::FormatFixed(b.lambda, 1, 4) + "   IC 95%: [" + Lambda(b.lower, b.lowerOpen, "< ") + "; " +
-      Lambda(b.upper, b.upperOpen, "> ") + "]");
+    const bool limite = std::fabs(b.lambda - kBoxCoxMin) < 1e-4 || std::fabs(b.lambda - kBoxCoxMax) < 1e-4;
+    L("  lambda = " + shell::FormatFixed(b.lambda, 1, 4) + (limite ? " (limite da busca)" : "") + "   IC 95%: [" +
+      Lambda(b.lower, b.lowerOpen, "< ") + "; " + Lambda(b.upper, b.upperOpen, "> ") + "]");
     switch (b.sugestao) {
       case SugestaoBoxCox::Nenhuma:
         L("  Sugestão: nenhuma transformação indicada (lambda = 1 está no intervalo).");

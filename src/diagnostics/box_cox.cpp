@@ -10,7 +10,7 @@ namespace {
 
 // Half the 0.95 quantile of chi-square with one degree of freedom.
 constexpr double kHalfChi2 = 1.920729410347062;
-constexpr double kTol = 1e-6;
+constexpr double kTol = 1e-5;  // in lambda: R's grid has steps of 1e-3
 
 // Brent's minimiser of f on [a, b] (Brent 1973, "localmin").
 template <typename F>

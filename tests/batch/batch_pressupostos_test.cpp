@@ -102,5 +102,24 @@ TEST(BatchPressupostos, ResidualsFiles) {
   EXPECT_THAT(r.out, HasSubstr("      14      3772.000000      3332.057143       3.8090\n"));
 }
 
+// The guide's worked example is the program's own block, line for line.
+TEST(BatchPressupostos, GuideExampleIsTheProgramsBlock) {
+  const char* d = std::getenv("TOLMEX_SOURCE_DIR");
+  std::string page = Read(std::string(d ? d : ".") + "/docs/guia/pressupostos.html");
+  const auto b = page.find("<pre>\n") + 6, e = page.find("</pre>");
+  std::string guide = page.substr(b, e - b);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}})
+    for (std::size_t at; (at = guide.find(from)) != std::string::npos;) guide.replace(at, from.size(), to);
+  const auto r = Batch(With(kDbc, {"--pressupostos"}));
+  ASSERT_EQ(r.status, kExitOk);
+  const std::string rule(80, '-');
+  const auto start = r.out.rfind(rule + "\n\n                          PRESSUPOSTOS DA ANÁLISE");
+  ASSERT_NE(start, std::string::npos);
+  std::string block = r.out.substr(start);
+  while (!block.empty() && block.back() == '\n') block.pop_back();
+  while (!guide.empty() && guide.back() == '\n') guide.pop_back();
+  EXPECT_EQ(guide, block);
+}
+
 }  // namespace
 }  // namespace tolmex::batch
