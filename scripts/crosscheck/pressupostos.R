@@ -55,19 +55,32 @@ d$y <- pmax(0, round(rpois(nrow(d), 3 + as.integer(d$Trat)) - 1, 0))
 d$y[c(2, 9)] <- 0
 add("zeros", d[, c("Trat", "y")], c("Trat"), "Trat", y ~ Trat)
 
+# Subsamples: Rep nested in Trat, two plants per plot.
+d <- expand.grid(planta = 1:2, Rep = lv("R", 3), Trat = lv("T", 3))
+d$y <- round(10 + as.integer(d$Trat) + rnorm(9, 0, 0.7)[(as.integer(d$Trat) - 1) * 3 + as.integer(d$Rep)] +
+             rnorm(nrow(d), 0, 0.4), 2)
+add("aninhado", d[, c("Trat", "Rep", "y")], c("Trat", "Rep(Trat)"), "Rep(Trat)", y ~ Trat + Trat:Rep)
+
+# RCBD with a lost plot (an empty response cell: the row is left out, the rows keep their numbers).
+d <- expand.grid(Bloco = lv("B", 4), Trat = lv("T", 5))
+d$y <- round(40 + 2 * as.integer(d$Bloco) + 3 * as.integer(d$Trat) + rnorm(nrow(d), 0, 1.5), 1)
+d$y[11] <- NA
+add("dbc_parcela_perdida", d, c("Bloco", "Trat"), "Trat", y ~ Bloco + Trat)
+
 # A constant response: nothing can be computed.
 d <- expand.grid(Bloco = lv("B", 3), Trat = lv("T", 4)); d$y <- 7.5
 add("constante", d, c("Bloco", "Trat"), "Trat", y ~ Bloco + Trat)
 
 reference <- function(cs) {
-  d <- cs$d
+  d <- cs$d[!is.na(cs$d$y), ]
   for (v in names(d)) if (v != "y") d[[v]] <- factor(d[[v]])
   fit <- lm(cs$formula, data = d, y = TRUE, qr = TRUE)  # boxcox needs no refit then
   r <- residuals(fit)
   out <- list(rank = fit$rank)
   if (sum(r^2) <= 1e-20 * max(sum((d$y - mean(d$y))^2), 1e-300) || var(d$y) == 0) return(c(out, constant = 1))
   sw <- shapiro.test(r); out$W <- sw$statistic[[1]]; out$pW <- sw$p.value
-  g <- interaction(d[strsplit(gsub("erro=", "", cs$groups), "*", fixed = TRUE)[[1]]], drop = TRUE)
+  gf <- strsplit(gsub("erro=", "", cs$groups), "[*()]")[[1]]
+  g <- interaction(d[gf[gf != ""]], drop = TRUE)
   b <- bartlett.test(r, g); out$K2 <- b$statistic[[1]]; out$bdf <- b$parameter[[1]]; out$pK2 <- b$p.value
   l <- leveneTest(r, g, center = median); out$FL <- l[1, "F value"]; out$df1L <- l[1, "Df"]
   out$df2L <- l[2, "Df"]; out$pL <- l[1, "Pr(>F)"]
@@ -91,7 +104,7 @@ if (!is.na(gerar)) {
   rows <- character()
   for (cs in cases) {
     write.table(cs$d, file.path(gerar, paste0(cs$name, ".csv")), sep = ";", dec = ".", quote = FALSE,
-                row.names = FALSE)
+                row.names = FALSE, na = "")
     ref <- reference(cs)
     for (k in names(ref)) {
       v <- ref[[k]]
@@ -107,7 +120,7 @@ if (!is.na(gerar)) {
 # Against tolmex-batch: the block's printed numbers and the residuals file.
 for (cs in cases) {
   f <- file.path(WORK, paste0(cs$name, ".csv")); rf <- file.path(WORK, paste0(cs$name, "_res.csv"))
-  write.table(cs$d, f, sep = ";", dec = ",", quote = FALSE, row.names = FALSE)
+  write.table(cs$d, f, sep = ";", dec = ",", quote = FALSE, row.names = FALSE, na = "")
   a <- c("anova", "--tabela", f, unlist(lapply(cs$lines, function(l) c("--modelo", l))), "--resposta", "y",
          "--pressupostos", "--residuos", rf)
   L <- run_tb(a)
@@ -121,8 +134,12 @@ for (cs in cases) {
   check(paste(tag, "P(W)"), grab(L, "  W = ", 2), ref$pW, 0.51e-4 + 1e-6, 0)
   check(paste(tag, "K2"), grab(L, "  Bartlett: K² = "), ref$K2, 0.51e-4, 0)
   check(paste(tag, "P(K2)"), grab(L, "  Bartlett: K² = ", 3), ref$pK2, 0.51e-4, 0)
-  check(paste(tag, "F Levene"), grab(L, "  Levene (mediana): F = "), ref$FL, 0.51e-4, 0)
-  check(paste(tag, "P Levene"), grab(L, "  Levene (mediana): F = ", 4), ref$pL, 0.51e-4, 0)
+  if (ref$FL > 1e15) {  # groups of two: no spread of the deviations, R's F is rounding noise
+    if (!any(grepl("^  Levene \\(mediana\\): não calculado", L))) note(paste(tag, "Levene not refused"))
+  } else {
+    check(paste(tag, "F Levene"), grab(L, "  Levene (mediana): F = "), ref$FL, 0.51e-4, 0)
+    check(paste(tag, "P Levene"), grab(L, "  Levene (mediana): F = ", 4), ref$pL, 0.51e-4, 0)
+  }
   if (!is.null(ref$FN)) {
     check(paste(tag, "F Tukey"), grab(L, "  F = "), ref$FN, 0.51e-4, 0)
     check(paste(tag, "P Tukey"), grab(L, "  F = ", 4), ref$pN, 0.51e-4, 0)
@@ -135,5 +152,24 @@ for (cs in cases) {
     check(paste(tag, "IC sup"), grab(L, "  lambda = ", 4), ref$upper, 1.1e-3, 0)
   } else if (!any(grepl("^  Não calculada: a resposta tem valores nulos ou negativos", L)))
     note(paste(tag, "Box-Cox not refused"))
+}
+# Multiple regression: y = b0 + b1 x + b2 x^2 with a skewed error and an outlier.
+for (k in 1:3) {
+  x <- rep(seq(0, 100, 20), each = 4); y <- round(exp(2 + 0.01 * x + rnorm(length(x), 0, 0.1 * k)), 3)
+  y[5] <- y[5] * 1.8
+  f <- file.path(WORK, sprintf("reg_%d.csv", k)); rf <- file.path(WORK, sprintf("reg_%d_res.csv", k))
+  write.table(data.frame(x = x, y = y), f, sep = ";", dec = ",", quote = FALSE, row.names = FALSE)
+  L <- run_tb(c("regressao", "--tabela", f, "--termo", "x", "x^2", "--resposta", "y", "--pressupostos",
+                "--residuos", rf))
+  fit <- lm(y ~ x + I(x^2), y = TRUE, qr = TRUE); tag <- sprintf("regressao #%d", k)
+  sw <- shapiro.test(residuals(fit))
+  check(paste(tag, "W"), grab(L, "  W = "), sw$statistic[[1]], 0.51e-5, 0)
+  check(paste(tag, "P(W)"), grab(L, "  W = ", 2), sw$p.value, 0.51e-4 + 1e-6, 0)
+  res <- read.csv2(rf, dec = ".", stringsAsFactors = FALSE)
+  check(paste(tag, "rstudent"), max(abs(res$Residuo_estudentizado_externamente - rstudent(fit))), 0, 1e-9, 0)
+  bc <- boxcox(fit, lambda = seq(-3, 3, 0.001), plotit = FALSE)
+  check(paste(tag, "lambda"), grab(L, "  lambda = "), bc$x[which.max(bc$y)], 1e-3, 0)
+  if (sum(abs(rstudent(fit)) > 3) != length(grep("^ +[0-9]+ +[-0-9.]+ +[-0-9.]+ +[-0-9.]+$", L)))
+    note(paste(tag, "outliers listed"))
 }
 summary_tally("pressupostos")

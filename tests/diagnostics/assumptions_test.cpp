@@ -85,7 +85,11 @@ EntradaAnova Input(const std::string& name, const std::vector<std::string>& line
   };
   EntradaAnova in;
   const std::size_t n = rows.size() - 1;
+  // A row with an empty response takes no part; the others keep their row numbers.
+  std::vector<std::size_t> used;
   for (std::size_t r = 1; r <= n; ++r) {
+    if (rows[r][column("y")].empty()) continue;
+    used.push_back(r);
     in.y.push_back(std::stod(rows[r][column("y")]));
     in.linha.push_back(static_cast<int>(r));
   }
@@ -102,12 +106,12 @@ EntradaAnova Input(const std::string& name, const std::vector<std::string>& line
         fa.name = f;
         std::map<std::string, int> codes;
         const std::size_t j = column(f);
-        for (std::size_t r = 1; r <= n; ++r) codes[rows[r][j]] = 0;
+        for (std::size_t r : used) codes[rows[r][j]] = 0;
         for (auto& [level, code] : codes) {
           code = static_cast<int>(fa.levels.size());
           fa.levels.push_back(level);
         }
-        for (std::size_t r = 1; r <= n; ++r) fa.code.push_back(codes[rows[r][j]]);
+        for (std::size_t r : used) fa.code.push_back(codes[rows[r][j]]);
         in.fatores.push_back(fa);
       }
       l.factors.push_back(it->second);
@@ -129,6 +133,8 @@ const std::vector<Case> kCases = {
     {"parcela_subdividida", {"Bloco", "A", "erro=Bloco*A", "B", "A*B"}},
     {"desbalanceado", {"A", "B"}},
     {"zeros", {"Trat"}},
+    {"aninhado", {"Trat", "Rep(Trat)"}},
+    {"dbc_parcela_perdida", {"Bloco", "Trat"}},
     {"constante", {"Bloco", "Trat"}},
 };
 
@@ -149,14 +155,21 @@ TEST(Pressupostos, AgreeWithR) {
     // R's shapiro.test is the same AS R94.
     EXPECT_NEAR(p.normalidade.W, ref.at("W"), 1e-9);
     EXPECT_NEAR(p.normalidade.P, ref.at("pW"), 1e-6);
-    ASSERT_TRUE(p.bartlett.ok && p.levene.ok);
+    ASSERT_TRUE(p.bartlett.ok);
     EXPECT_NEAR(p.bartlett.K2, ref.at("K2"), 1e-9 * ref.at("K2"));
     EXPECT_EQ(p.bartlett.df, ref.at("bdf"));
     EXPECT_NEAR(p.bartlett.P, ref.at("pK2"), 1e-9);
-    EXPECT_NEAR(p.levene.F, ref.at("FL"), 1e-9 * ref.at("FL"));
-    EXPECT_EQ(p.levene.df1, ref.at("df1L"));
-    EXPECT_EQ(p.levene.df2, ref.at("df2L"));
-    EXPECT_NEAR(p.levene.P, ref.at("pL"), 1e-9);
+    if (ref.at("FL") > 1e15) {
+      // Groups of two: both deviations from the median are equal, R's F is rounding noise.
+      EXPECT_FALSE(p.levene.ok);
+      EXPECT_EQ(p.levene.why, "os desvios das medianas não variam dentro dos grupos");
+    } else {
+      ASSERT_TRUE(p.levene.ok);
+      EXPECT_NEAR(p.levene.F, ref.at("FL"), 1e-9 * ref.at("FL"));
+      EXPECT_EQ(p.levene.df1, ref.at("df1L"));
+      EXPECT_EQ(p.levene.df2, ref.at("df2L"));
+      EXPECT_NEAR(p.levene.P, ref.at("pL"), 1e-9);
+    }
     // Tukey's test only where q adds a degree of freedom, never with erro= lines.
     EXPECT_EQ(p.naoAditividade.ok, has("FN"));
     if (has("FN")) {
