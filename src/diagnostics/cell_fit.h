@@ -37,7 +37,7 @@ class ModelTooLarge : public std::runtime_error {
 // are the indicators of its cells (the same column space as R's lm with those terms).
 class CellFit {
  public:
-  static constexpr int kMaxParameters = 2500;
+  static constexpr int kMaxParameters = 1500;
   // Throws ModelTooLarge beyond kMaxParameters columns (after dropping terms that another
   // term contains).
   CellFit(const Cells& cells, const std::vector<std::vector<int>>& terms);
