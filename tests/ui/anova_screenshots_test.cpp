@@ -162,6 +162,21 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   Save(reportWindow, "anava_relatorio_parcela_subdividida.png");
 }
 
+// The report in its window, scrolled so that the last `text` stands `above` pixels below the top.
+void SaveReportAt(shell::Report& report, testing::ScriptedPrompter& prompter, const char* text, int above,
+                  const char* file) {
+  shell::ui::NotaRichWindow reportWindow(report, prompter);
+  reportWindow.resize(1366, 768);
+  reportWindow.show();
+  reportWindow.Flush();
+  QTextEdit* e = reportWindow.editor();
+  e->moveCursor(QTextCursor::End);
+  ASSERT_TRUE(e->find(QString::fromUtf8(text), QTextDocument::FindBackward));
+  e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + e->cursorRect().top() - above);
+  Save(reportWindow, file);
+  report.Alterado = false;
+}
+
 // The split plot of the example, its model closed, with the options dialog's forms.
 struct SplitPlotRun {
   AnovaState st;
@@ -226,16 +241,7 @@ TEST(AnovaScreenshots, TablesForPublication) {
       const std::string& cell = pub.tables[1].rows[a + 2][b + 1];
       EXPECT_EQ(cell.substr(cell.find(' ') + 1), grouped.letters[b][a]) << a << " " << b;
     }
-  shell::ui::NotaRichWindow reportWindow(report, prompter);
-  reportWindow.resize(1366, 768);
-  reportWindow.show();
-  reportWindow.Flush();
-  QTextEdit* e = reportWindow.editor();
-  e->moveCursor(QTextCursor::End);
-  ASSERT_TRUE(e->find(QString::fromUtf8("TABELA PARA PUBLICAÇÃO"), QTextDocument::FindBackward));
-  e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + e->cursorRect().top() - 20);
-  Save(reportWindow, "anava_tabela_publicacao.png");
-  report.Alterado = false;
+  SaveReportAt(report, prompter, "TABELA PARA PUBLICAÇÃO", 20, "anava_tabela_publicacao.png");
 }
 
 // "Verificar pressupostos" ticked in the options dialog, a decimal-comma level and a group
@@ -288,16 +294,7 @@ TEST(AnovaScreenshots, AssumptionChecks) {
   EXPECT_NE(text.find("Ao nível de 1%, "), std::string::npos);
   // A split plot has erro= lines: no test of non-additivity.
   EXPECT_EQ(text.find("Não-aditividade"), std::string::npos);
-  shell::ui::NotaRichWindow reportWindow(report, prompter);
-  reportWindow.resize(1366, 768);
-  reportWindow.show();
-  reportWindow.Flush();
-  QTextEdit* e = reportWindow.editor();
-  e->moveCursor(QTextCursor::End);
-  ASSERT_TRUE(e->find(QString::fromUtf8("PRESSUPOSTOS DA ANÁLISE"), QTextDocument::FindBackward));
-  e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + e->cursorRect().top() - 40);
-  Save(reportWindow, "anava_pressupostos.png");
-  report.Alterado = false;
+  SaveReportAt(report, prompter, "PRESSUPOSTOS DA ANÁLISE", 40, "anava_pressupostos.png");
 }
 
 }  // namespace
