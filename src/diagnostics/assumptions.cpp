@@ -255,8 +255,12 @@ std::string BlocoPressupostos(const Pressupostos& p) {
   L(kRule);
   L(p.regressao ? "Resíduos do ajuste da regressão"
                 : "Resíduos do modelo com todas as linhas como efeitos fixos");
-  L("Observações: " + std::to_string(r.observado.size()) + "   Parâmetros: " + std::to_string(r.parametros) +
-    "   GL do resíduo: " + std::to_string(r.glResiduo));
+  // No fit (a model too large): the counts of the fit are not known.
+  if (r.parametros > 0 || r.observado.empty())
+    L("Observações: " + std::to_string(r.observado.size()) + "   Parâmetros: " + std::to_string(r.parametros) +
+      "   GL do resíduo: " + std::to_string(r.glResiduo));
+  else
+    L("Observações: " + std::to_string(r.observado.size()));
   L("");
   if (!p.calculavel) {
     L("Os testes não podem ser calculados: " + p.porqueNao + ".");

@@ -293,6 +293,30 @@ TEST(Pressupostos, GroupsWithOneResidualSkipTheTests) {
             std::string::npos);
 }
 
+// A model beyond the dense fit's size is refused in the block, without a count of parameters.
+TEST(Pressupostos, ModelTooLargeIsSaid) {
+  EntradaAnova in;
+  Fator f;
+  f.name = "Lote";
+  for (int i = 0; i < 3200; ++i) {
+    in.y.push_back(i % 7 + 0.5 * (i % 3));
+    in.linha.push_back(i + 1);
+    f.code.push_back(i % 1600);
+  }
+  for (int l = 0; l < 1600; ++l) f.levels.push_back("L" + std::to_string(l));
+  in.original = in.y;
+  in.fatores = {f};
+  LinhaModelo l;
+  l.text = "Lote";
+  l.factors = {0};
+  in.linhas = {l};
+  const Pressupostos p = AnalisaAnova(in);
+  EXPECT_FALSE(p.calculavel);
+  EXPECT_NE(BlocoPressupostos(p).find("Observações: 3200\r\n\r\nOs testes não podem ser calculados: o modelo tem "
+                                      "mais de 1500 parâmetros.\r\n"),
+            std::string::npos);
+}
+
 TEST(Pressupostos, GroupLineByTextOrNumber) {
   std::vector<LinhaModelo> lines(3);
   lines[0].text = "Bloco";
