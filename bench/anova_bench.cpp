@@ -1,7 +1,9 @@
 // Analysis-of-variance table of a factorial A(5) x B(4) x C(3) in 10 blocks, one response,
 // the model Bloco, A, B, C, A*B, A*C, B*C, A*B*C, at 10^4, 10^5 and 10^6 rows (random data,
 // fixed seed): sums of squares of every line and the printed table. "WithCopy" also copies
-// the data table into the scratch table, as each run of the command does.
+// the data table into the scratch table, as each run of the command does; "Pressupostos"
+// adds the block of the assumptions after the table (the residuals of the all-fixed fit,
+// Shapiro-Wilk, Bartlett, Levene, Tukey's non-additivity, outliers, Box-Cox).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -68,11 +70,12 @@ void Prepare(anova::AnovaState& st, const data::DataTable& t) {
   st.nva = 1;
 }
 
-void BM_AnovaTable(benchmark::State& state, bool withCopy) {
+void BM_AnovaTable(benchmark::State& state, bool withCopy, bool pressupostos) {
   const data::DataTable table = Factorial(static_cast<int>(state.range(0)));
   SilentPrompter prompter;
   anova::AnovaState st;
   Prepare(st, table);
+  st.pressupostos = pressupostos;
   anova::CopyToScratch(st, table, prompter);
   for (auto _ : state) {
     if (withCopy) anova::CopyToScratch(st, table, prompter);
@@ -86,7 +89,9 @@ void BM_AnovaTable(benchmark::State& state, bool withCopy) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_AnovaTable, Table, false)
+BENCHMARK_CAPTURE(BM_AnovaTable, Table, false, false)
     ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK_CAPTURE(BM_AnovaTable, WithCopy, true)
+BENCHMARK_CAPTURE(BM_AnovaTable, Pressupostos, false, true)
+    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_CAPTURE(BM_AnovaTable, WithCopy, true, false)
     ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);

@@ -91,11 +91,12 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   // between uses, given to the run by "Ok".
   bool Publicacao = false;
   int CasasDecimais = -1;
-  void Ok() {
-    st_.publicacao = Publicacao;
-    st_.casasPublicacao = CasasDecimais;
-    Close();
-  }
+  // "Verificar pressupostos", its "Nível" (as typed; "," or "." as the decimal separator) and
+  // "Grupos para homogeneidade" (a model line; empty: the last line that is not an error line).
+  bool Pressupostos = false;
+  std::string NivelPressupostos = "0.05";
+  std::string GruposPressupostos;
+  void Ok();
   void Ajuda() {
     if (help_) help_(kOptionsHelpPage);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "diagnostics/assumptions.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::batch {
@@ -41,6 +42,8 @@ const std::string& HelpText() {
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
       "        [--publicacao [--casas N] [--graficos PASTA]]\n"
+      "        [--pressupostos [--nivel-pressupostos A] [--pressupostos-grupos LINHA]]\n"
+      "        [--residuos ARQUIVO.csv]\n"
       "  tolmex-batch --help\n"
       "\n"
       "Opções:\n"
@@ -77,6 +80,20 @@ const std::string& HelpText() {
       "  --graficos PASTA   grava em PASTA os gráficos para publicação (médias com erro padrão e\n"
       "                     letras, interações, curvas de regressão) como grafico_01.png (300 DPI),\n"
       "                     .svg e .pdf, grafico_02...\n"
+      "  --pressupostos     acrescenta, depois do quadro de cada variável e transformação, o bloco\n"
+      "                     PRESSUPOSTOS DA ANÁLISE: Shapiro-Wilk dos resíduos, homogeneidade das\n"
+      "                     variâncias (Bartlett e Levene), não-aditividade de Tukey, observações\n"
+      "                     discrepantes e a transformação de Box-Cox.\n"
+      "  --nivel-pressupostos A\n"
+      "                     nível de significância das leituras do bloco, entre 0 e 1, com \".\" ou\n"
+      "                     \",\" decimal (padrão 0.05).\n"
+      "  --pressupostos-grupos LINHA\n"
+      "                     linha do modelo (texto ou número) cujas combinações de níveis são os\n"
+      "                     grupos da homogeneidade (padrão: a última linha que não é erro=).\n"
+      "  --residuos ARQUIVO.csv\n"
+      "                     grava os resíduos: uma linha por observação usada, com a linha da\n"
+      "                     tabela, os níveis dos fatores, valor observado, ajustado, resíduo e\n"
+      "                     resíduo estudentizado externamente (\";\" e ponto decimal).\n"
       "  --semente N        semente do gerador pseudoaleatório (inteiro não negativo).\n"
       "  -h, --help         mostra este texto.\n"
       "\n"
@@ -134,6 +151,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   many("--casas", casas);
   std::vector<std::string> graficos;
   many("--graficos", graficos);
+  bool pressupostos = false;
+  sub->add_flag("--pressupostos", pressupostos);
+  std::vector<std::string> nivelPress, gruposPress, residuos;
+  many("--nivel-pressupostos", nivelPress);
+  many("--pressupostos-grupos", gruposPress);
+  many("--residuos", residuos);
 
   // CLI11 takes the arguments in reverse order.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -173,6 +196,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (Single(graficos, "--graficos", o.graficos) && !publicacao)
     throw BatchRefusal("--graficos só vale com --publicacao");
+  o.pressupostos = pressupostos;
+  if (Single(nivelPress, "--nivel-pressupostos", o.nivelPressupostos)) {
+    if (!pressupostos) throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");
+    if (!diagnostics::LeNivel(o.nivelPressupostos))
+      throw BatchRefusal("--nivel-pressupostos: \"" + o.nivelPressupostos + "\" não é um nível entre 0 e 1");
+  }
+  if (Single(gruposPress, "--pressupostos-grupos", o.gruposPressupostos) && !pressupostos)
+    throw BatchRefusal("--pressupostos-grupos só vale com --pressupostos");
+  Single(residuos, "--residuos", o.residuos);
   CheckOptions(o);
   return cl;
 }

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -46,6 +47,9 @@ class OptionsDialog : public AnovaDialog {
   QCheckBox* publicacao_;
   QSpinBox* casas_;
   QListWidget* summary_;  // what was chosen so far
+  QCheckBox* pressupostos_;
+  QLineEdit* nivel_;
+  QComboBox* grupos_;  // item 0: the default line; then the lines that are not error lines
 };
 
 class OptionDialog : public AnovaDialog {
