@@ -7,6 +7,10 @@
 // Balanced: the same factorial with equal cells (the subtotal path; "SwitchTest" alone is
 // the decision every analysis makes first). LostPlots: the balanced table with 1 % of the
 // responses removed at random, Tukey on A, B and C: the whole least-squares run.
+//
+// the data table into the scratch table, as each run of the command does; "Pressupostos"
+// adds the block of the assumptions after the table (the residuals of the all-fixed fit,
+// Shapiro-Wilk, Bartlett, Levene, Tukey's non-additivity, outliers, Box-Cox).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -75,11 +79,12 @@ void Prepare(anova::AnovaState& st, const data::DataTable& t) {
   st.nva = 1;
 }
 
-void BM_AnovaTable(benchmark::State& state, bool withCopy) {
+void BM_AnovaTable(benchmark::State& state, bool withCopy, bool pressupostos) {
   const data::DataTable table = Factorial(static_cast<int>(state.range(0)));
   SilentPrompter prompter;
   anova::AnovaState st;
   Prepare(st, table);
+  st.pressupostos = pressupostos;
   anova::CopyToScratch(st, table, prompter);
   for (auto _ : state) {
     if (withCopy) anova::CopyToScratch(st, table, prompter);
@@ -125,7 +130,9 @@ void BM_Design(benchmark::State& state, int kind) {
 BENCHMARK_CAPTURE(BM_Design, Balanced, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, SwitchTest, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, LostPlots, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AnovaTable, Table, false)
+BENCHMARK_CAPTURE(BM_AnovaTable, Table, false, false)
     ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK_CAPTURE(BM_AnovaTable, WithCopy, true)
+BENCHMARK_CAPTURE(BM_AnovaTable, Pressupostos, false, true)
+    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_CAPTURE(BM_AnovaTable, WithCopy, true, false)
     ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);

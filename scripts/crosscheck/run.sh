@@ -12,7 +12,7 @@ TOLMEX_BATCH=${1:-build/tolmex-batch}
 export TOLMEX_BATCH=$(cd "$(dirname "$TOLMEX_BATCH")" && pwd)/$(basename "$TOLMEX_BATCH")
 export CROSSCHECK_TMP=${CROSSCHECK_TMP:-$(mktemp -d)}
 mkdir -p "$CROSSCHECK_TMP"
-scripts=${*:-descritivas teclado shapiro probabilidade estimacao testes regressao selecao kernel bootstrap plano}
+scripts=${*:-descritivas teclado shapiro probabilidade estimacao testes regressao selecao kernel bootstrap plano pressupostos}
 status=0
 for s in $scripts; do
   Rscript "$here/$s.R" >"$CROSSCHECK_TMP/$s.out" 2>"$CROSSCHECK_TMP/$s.err"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "anova/least_squares.h"
+#include "anova/assumptions_block.h"
 #include "anova/model_form.h"
 #include "anova/model_language.h"
 #include "anova/publication.h"
@@ -507,6 +508,7 @@ void RunAnova(AnovaContext& ctx) {
       } catch (const std::exception&) {
         ctx.prompter.Warning(kBlankFields);
       }
+      AppendAssumptionsBlock(ctx, v, t);
       if (ctx.testesMediasFV) {
         for (int i = 1; i <= st.nfv; ++i) {
           if (st.identifica_FV[U(i)] == kErrorTerm) continue;

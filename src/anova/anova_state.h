@@ -95,6 +95,12 @@ struct AnovaState {
   bool publicacao = false;   // add the tables for publication after each analysis
   int casasPublicacao = -1;  // their decimals; -1: two more than the response's data
   int tipoSQ = 3;            // sums of squares on non-orthogonal data: type 1, 2 or 3
+  // Checks of the assumptions after each table (block "PRESSUPOSTOS DA ANÁLISE").
+  bool pressupostos = false;
+  double nivelPressupostos = 0.05;
+  std::string gruposPressupostos;  // line whose cells are the groups; empty: the last non-error line
+  bool guardaResiduos = false;     // collect every analysis's residuals in `residuos`
+  std::string residuos;            // the residuals file (";" separated, CR LF lines)
 
   // ---- table of the analysis being done ----
   std::array<Var_Q_Anava, kMaxFV + 1> Tabela_ANAVA{};  // [fv]

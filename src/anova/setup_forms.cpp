@@ -4,6 +4,7 @@
 
 #include "anova/model_language.h"
 #include "data/data_table.h"
+#include "diagnostics/assumptions.h"
 #include "shell/convert.h"
 #include "shell/format.h"
 #include "shell/number_locale.h"
@@ -69,6 +70,26 @@ void TForm_VarComp::Ok() {
     return;
   }
   accepted_ = true;
+  Close();
+}
+
+// ---------------------------------------------------------------- options dialog
+
+void TForm_Opcoes_ANAVA::Ok() {
+  st_.publicacao = Publicacao;
+  st_.casasPublicacao = CasasDecimais;
+  st_.tipoSQ = TipoSQ;
+  st_.pressupostos = Pressupostos;
+  st_.gruposPressupostos = GruposPressupostos;
+  if (Pressupostos) {
+    // Read like the level box, a decimal comma accepted.
+    const auto level = diagnostics::LeNivel(NivelPressupostos);
+    st_.nivelPressupostos = level.value_or(diagnostics::kNivelPadrao);
+    if (!level) {
+      NivelPressupostos = "0.05";
+      prompter_.Warning(diagnostics::kNivelErrado);
+    }
+  }
   Close();
 }
 

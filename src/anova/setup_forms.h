@@ -94,12 +94,12 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   // "Somas de quadrados: tipo I / tipo II / tipo III" (1, 2 or 3): the type of the table on
   // non-orthogonal data; kept between uses.
   int TipoSQ = 3;
-  void Ok() {
-    st_.publicacao = Publicacao;
-    st_.casasPublicacao = CasasDecimais;
-    st_.tipoSQ = TipoSQ;
-    Close();
-  }
+  // "Verificar pressupostos", its "Nível" (as typed; "," or "." as the decimal separator) and
+  // "Grupos para homogeneidade" (a model line; empty: the last line that is not an error line).
+  bool Pressupostos = false;
+  std::string NivelPressupostos = "0.05";
+  std::string GruposPressupostos;
+  void Ok();
   void Ajuda() {
     if (help_) help_(kOptionsHelpPage);
   }

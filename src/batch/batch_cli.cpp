@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "diagnostics/assumptions.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::batch {
@@ -42,6 +43,9 @@ const std::string& HelpText() {
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
       "        [--publicacao [--casas N] [--graficos PASTA]] [--somas-quadrados I|II|III]\n"
+      "        [--publicacao [--casas N] [--graficos PASTA]]\n"
+      "        [--pressupostos [--nivel-pressupostos A] [--pressupostos-grupos LINHA]]\n"
+      "        [--residuos ARQUIVO.csv]\n"
       "  tolmex-batch --help\n"
       "\n"
       "Opções:\n"
@@ -83,6 +87,20 @@ const std::string& HelpText() {
       "                     perdidas, caselas desiguais, confundimento, blocos incompletos), que\n"
       "                     são analisados por mínimos quadrados (padrão III; com células vazias,\n"
       "                     II). Em dados ortogonais não muda nada.\n"
+      "  --pressupostos     acrescenta, depois do quadro de cada variável e transformação, o bloco\n"
+      "                     PRESSUPOSTOS DA ANÁLISE: Shapiro-Wilk dos resíduos, homogeneidade das\n"
+      "                     variâncias (Bartlett e Levene), não-aditividade de Tukey, observações\n"
+      "                     discrepantes e a transformação de Box-Cox.\n"
+      "  --nivel-pressupostos A\n"
+      "                     nível de significância das leituras do bloco, entre 0 e 1, com \".\" ou\n"
+      "                     \",\" decimal (padrão 0.05).\n"
+      "  --pressupostos-grupos LINHA\n"
+      "                     linha do modelo (texto ou número) cujas combinações de níveis são os\n"
+      "                     grupos da homogeneidade (padrão: a última linha que não é erro=).\n"
+      "  --residuos ARQUIVO.csv\n"
+      "                     grava os resíduos: uma linha por observação usada, com a linha da\n"
+      "                     tabela, os níveis dos fatores, valor observado, ajustado, resíduo e\n"
+      "                     resíduo estudentizado externamente (\";\" e ponto decimal).\n"
       "  --semente N        semente do gerador pseudoaleatório (inteiro não negativo).\n"
       "  -h, --help         mostra este texto.\n"
       "\n"
@@ -142,6 +160,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   many("--graficos", graficos);
   std::vector<std::string> somas;
   many("--somas-quadrados", somas);
+  bool pressupostos = false;
+  sub->add_flag("--pressupostos", pressupostos);
+  std::vector<std::string> nivelPress, gruposPress, residuos;
+  many("--nivel-pressupostos", nivelPress);
+  many("--pressupostos-grupos", gruposPress);
+  many("--residuos", residuos);
 
   // CLI11 takes the arguments in reverse order.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -190,6 +214,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (t == "III" || t == "3") o.somasQuadrados = 3;
     else throw BatchRefusal("--somas-quadrados: \"" + somasText + "\" não é I, II ou III");
   }
+  o.pressupostos = pressupostos;
+  if (Single(nivelPress, "--nivel-pressupostos", o.nivelPressupostos)) {
+    if (!pressupostos) throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");
+    if (!diagnostics::LeNivel(o.nivelPressupostos))
+      throw BatchRefusal("--nivel-pressupostos: \"" + o.nivelPressupostos + "\" não é um nível entre 0 e 1");
+  }
+  if (Single(gruposPress, "--pressupostos-grupos", o.gruposPressupostos) && !pressupostos)
+    throw BatchRefusal("--pressupostos-grupos só vale com --pressupostos");
+  Single(residuos, "--residuos", o.residuos);
   CheckOptions(o);
   return cl;
 }

@@ -271,6 +271,26 @@ void BatchWindowHost::Opcoes(anova::TForm_Opcoes_ANAVA& f) {
   f.Publicacao = o_.publicacao;
   f.CasasDecimais = o_.casas;
   f.TipoSQ = o_.somasQuadrados;
+  f.Pressupostos = o_.pressupostos;
+  f.NivelPressupostos = o_.nivelPressupostos;
+  f.GruposPressupostos.clear();
+  if (!o_.gruposPressupostos.empty()) {
+    // The line by its text or its number; an error line groups nothing.
+    const auto& lines = f.Lines();
+    int index = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == o_.gruposPressupostos) index = static_cast<int>(i);
+    int n = 0;
+    const auto& g = o_.gruposPressupostos;
+    const auto [ptr, ec] = std::from_chars(g.data(), g.data() + g.size(), n);
+    if (index < 0 && ec == std::errc() && ptr == g.data() + g.size() && n >= 1 &&
+        n <= static_cast<int>(lines.size()))
+      index = n - 1;
+    if (index < 0 || anova::ClassifyLine(lines[static_cast<std::size_t>(index)]) == anova::kErrorTerm)
+      throw BatchRefusal("--pressupostos-grupos " + Quoted(g) +
+                         ": não é uma linha do modelo (que não seja erro=) nem o seu número");
+    f.GruposPressupostos = lines[static_cast<std::size_t>(index)];
+  }
   f.Ok();
 }
 

@@ -13,6 +13,7 @@
 #include "batch/chart_files.h"
 #include "batch/subcommands.h"
 #include "shell/app_state.h"
+#include "shell/file_io.h"
 #include "shell/random.h"
 #include "shell/report_form.h"
 
@@ -32,6 +33,7 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   anova::AnovaChainPorts ports{prompter, host, source, app.FormNotaRich,
                                 [&app]() -> shell::Report& { return app.NewRunReport(); },
                                 &host.Contrasts()};
+  windows->state.guardaResiduos = !o.residuos.empty();
   int problemsBefore = 0;
   host.OnSetupDone([&] { problemsBefore = prompter.Problems(); });
   try {
@@ -57,6 +59,7 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   }
   WriteReport(o.saida, *report, prompter, out);
   if (!o.graficos.empty()) WriteChartFiles(o.graficos, report->publication, err);
+  if (!o.residuos.empty()) shell::WriteFileAtomic(o.residuos, windows->state.residuos);
   // A warning or an error box during the computation means that part of what was asked
   // was not done (an analysis skipped, a slot that failed): the report is kept, but the
   // run is not a success.

@@ -6,7 +6,9 @@
 #include "batch/batch_options.h"
 #include "batch/batch_prompter.h"
 #include "data/data_table.h"
+#include "diagnostics/assumptions.h"
 #include "regression/regression_chain.h"
+#include "shell/file_io.h"
 #include "shell/report.h"
 #include "shell/window_host.h"
 
@@ -23,14 +25,17 @@ struct RegressionOptions {
   std::string metodo;  // selecao only
   std::optional<std::string> alfaPermanencia, alfaEntrada;
   std::string saida;
+  bool pressupostos = false;  // regressao only
+  std::optional<std::string> nivelPressupostos;
+  std::string residuos;
 };
 
 RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
   const SubcommandOptions a =
       selecao ? SubcommandOptions(args, {"--tabela", "--saida", "--metodo", "--alfa-permanencia", "--alfa-entrada"},
                                   {}, "selecao", {"--termo", "--resposta"})
-              : SubcommandOptions(args, {"--tabela", "--saida", "--blocos"}, {}, "regressao",
-                                  {"--termo", "--resposta"});
+              : SubcommandOptions(args, {"--tabela", "--saida", "--blocos", "--nivel-pressupostos", "--residuos"},
+                                  {"--pressupostos"}, "regressao", {"--termo", "--resposta"});
   RegressionOptions o;
   o.help = a.Help();
   o.tabela = a.One("--tabela").value_or("");
@@ -43,6 +48,13 @@ RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
     o.alfaEntrada = a.One("--alfa-entrada");
   } else {
     o.blocos = a.One("--blocos");
+    o.pressupostos = a.Flag("--pressupostos");
+    o.nivelPressupostos = a.One("--nivel-pressupostos");
+    o.residuos = a.One("--residuos").value_or("");
+    if (o.nivelPressupostos && !o.pressupostos)
+      throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");
+    if (o.nivelPressupostos && !diagnostics::LeNivel(*o.nivelPressupostos))
+      throw BatchRefusal("--nivel-pressupostos: \"" + *o.nivelPressupostos + "\" não é um nível entre 0 e 1");
   }
   if (o.help) return o;
   if (o.tabela.empty()) throw BatchRefusal("falta --tabela");
@@ -115,6 +127,8 @@ class Host : public shell::WindowHost {
     } else if (name == regression::TRL3::kName) {
       auto& f = static_cast<regression::TRL3&>(form);
       if (o_.blocos) f.op = Blocos(*o_.blocos);
+      f.op.pressupostos = o_.pressupostos;
+      if (o_.nivelPressupostos) f.op.nivelPressupostos = *o_.nivelPressupostos;
       f.Continuar();
     } else if (name == regression::TRL5::kName) {
       auto& f = static_cast<regression::TRL5&>(form);
@@ -152,6 +166,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Host host(o, selecao);
     shell::Report mainReport;
     regression::RegressionWindows windows(source, prompter);
+    windows.state.guardaResiduos = !o.residuos.empty();
     regression::RegressionChainPorts ports{prompter, host, source, mainReport};
     const bool ok = selecao ? regression::RunSelecaoChain(windows, ports) : regression::RunRegressaoChain(windows, ports);
     if (!host.Shown()) {
@@ -160,6 +175,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return kExitRefused;
     }
     WriteReport(o.saida, *host.Shown(), prompter, out);
+    if (!o.residuos.empty()) shell::WriteFileAtomic(o.residuos, windows.state.residuos);
     if (!ok) {
       // A term or the data stopped the run: the report holds what was written before.
       err << "tolmex-batch: a análise foi interrompida; o relatório está incompleto\n";
@@ -186,6 +202,7 @@ const std::string& RegressaoHelpText() {
       "Uso:\n"
       "  tolmex-batch regressao --tabela ARQ --termo TERMO... --resposta NOME...\n"
       "               [--blocos tipo1,tipo2,r2,xx,xx-inversa,preditos,padronizados] [--saida ARQ]\n"
+      "               [--pressupostos [--nivel-pressupostos A]] [--residuos ARQ.csv]\n"
       "\n"
       "  --tabela ARQ       tabela de dados (.fdt, .csv, .ods ou .xlsx)\n"
       "  --termo TERMO...   termos do modelo, na ordem (ex.: Dose Dose^2 Dose*Bloco 1/Dose);\n"
@@ -195,6 +212,13 @@ const std::string& RegressaoHelpText() {
       "                     parcial), r2 (R^2 parciais), xx (X'X), xx-inversa, preditos\n"
       "                     (valores preditos e resíduos), padronizados (coeficientes)\n"
       "  --saida ARQ        grava o relatório em .txt ou .rtf em vez da saída padrão\n"
+      "  --pressupostos     acrescenta, depois do relatório de cada resposta, o bloco\n"
+      "                     PRESSUPOSTOS DA ANÁLISE: Shapiro-Wilk dos resíduos, observações\n"
+      "                     discrepantes (resíduo estudentizado externamente) e Box-Cox\n"
+      "  --nivel-pressupostos A\n"
+      "                     nível das leituras do bloco, entre 0 e 1, \".\" ou \",\" decimal (0.05)\n"
+      "  --residuos ARQ.csv grava os resíduos: linha da tabela, observado, ajustado, resíduo e\n"
+      "                     resíduo estudentizado externamente (\";\" e ponto decimal)\n"
       "\n"
       "Exemplo:\n"
       "  tolmex-batch regressao --tabela examples/dose_resposta_trigo.fdt --termo Dose Dose^2 \\\n"

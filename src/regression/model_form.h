@@ -42,6 +42,8 @@ struct RegressionState {
   std::vector<std::string> Lb_transf;   // the current model's terms, translated
   std::vector<std::string> LB_mod1;     // selection: the full model
   std::vector<std::string> lb_aux;      // selection: slot forms, "DFF%" once entered
+  bool guardaResiduos = false;          // collect each response's residuals in `residuos`
+  std::string residuos;                 // the residuals file (";" separated, CR LF lines)
 
   // 1-based column positions of the selected responses, in column order.
   std::vector<int> Responses() const;

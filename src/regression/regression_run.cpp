@@ -1,6 +1,9 @@
 #include "regression/regression_run.h"
 
+#include <algorithm>
+
 #include "data/data_table.h"
+#include "diagnostics/assumptions.h"
 #include "regression/model_data.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
@@ -16,6 +19,33 @@ std::vector<int> RowsFor(const data::DataTable& table, const std::vector<int>& c
   std::vector<int> rows = UsableRows(table, columns, excluded);
   if (excluded > 0) prompter.Warning(ExcludedRowsMessage(excluded));
   return rows;
+}
+
+// The diagnostics of one response's residuals, from the fit's fitted values and leverages.
+diagnostics::Pressupostos Diagnostico(const Ajuste& fit, const LinhasPreditas& rows, const OpcoesRelatorio& op,
+                                      shell::Prompter& prompter) {
+  diagnostics::EntradaRegressao in;
+  const auto level = diagnostics::LeNivel(op.nivelPressupostos);
+  if (!level) prompter.Warning(diagnostics::kNivelErrado);
+  in.alfa = level.value_or(diagnostics::kNivelPadrao);
+  const std::size_t n = rows.obs.size(), cols = static_cast<std::size_t>(fit.p0) + 1;
+  in.linha = rows.obs;
+  in.y.resize(n);
+  in.ajustado.resize(n);
+  in.alavanca.resize(n);
+  in.X.resize(n * cols);
+  in.colunas = static_cast<int>(cols);
+  in.parametros = fit.p + 1;
+  std::vector<double> x(static_cast<std::size_t>(fit.N));
+  for (std::size_t i = 0; i < n; ++i) {
+    rows.values(i, x.data());
+    const Predicao pr = PredizLinha(fit, x.data());
+    in.y[i] = x[cols];
+    in.ajustado[i] = pr.yhat;
+    in.alavanca[i] = pr.h;
+    std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(cols), in.X.begin() + static_cast<std::ptrdiff_t>(i * cols));
+  }
+  return diagnostics::AnalisaRegressao(in);
 }
 
 Ajuste Fit(const CrossProducts& xx) {
@@ -42,19 +72,25 @@ bool AjustaRegressao(RegressionState& st, const data::DataTable& table, const Op
       const Ajuste fit = Fit(xx);
       LinhasPreditas pred;
       const LinhasPreditas* pp = nullptr;
-      if (op.PR) {
-        pred.obs.reserve(rows.size());
-        for (int r : rows) pred.obs.push_back(r + 1);
-        const double* y = cols.Column(response);
-        pred.values = [&t, &cols, &rows, y](std::size_t idx, double* x) {
-          const int row = rows[idx];
-          x[0] = 1;
-          for (std::size_t i = 0; i < t.compiled.size(); ++i) x[i + 1] = TermValue(t, i, cols, row);
-          x[t.compiled.size() + 1] = y[row];
-        };
-        pp = &pred;
-      }
+      pred.obs.reserve(rows.size());
+      for (int r : rows) pred.obs.push_back(r + 1);
+      const double* y = cols.Column(response);
+      pred.values = [&t, &cols, &rows, y](std::size_t idx, double* x) {
+        const int row = rows[idx];
+        x[0] = 1;
+        for (std::size_t i = 0; i < t.compiled.size(); ++i) x[i + 1] = TermValue(t, i, cols, row);
+        x[t.compiled.size() + 1] = y[row];
+      };
+      if (op.PR) pp = &pred;
       report.AppendText(RelatorioRegressao(table.FieldName(response - 1), st.LB_modelo, xx, fit, op, pp));
+      if (op.pressupostos || st.guardaResiduos) {
+        const diagnostics::Pressupostos p = Diagnostico(fit, pred, op, prompter);
+        if (op.pressupostos) report.AppendText(diagnostics::BlocoPressupostos(p));
+        if (st.guardaResiduos) {
+          if (st.residuos.empty()) st.residuos = diagnostics::CabecalhoResiduos({});
+          st.residuos += diagnostics::LinhasResiduos(p, {}, table.FieldName(response - 1), "regressão");
+        }
+      }
     }
   } catch (const RegressionStop& e) {
     prompter.Warning(e.what());

@@ -215,28 +215,14 @@ void Preditos(Out& o, const Ajuste& fit, double qme, const LinhasPreditas& rows)
   r.L("              LI 95% para          LS 95% para     Erro  padrão        Resíduos");
   r.L("Obs        o valor predito       o valor predito   dos resíduos  estudentizados");
   r.R();
-  const int N = fit.N, P = fit.p0 + 1;
-  std::vector<int> piv;
-  for (int k = 1; k <= P; ++k)
-    if (!fit.singular[static_cast<std::size_t>(k)]) piv.push_back(k);
+  const int N = fit.N;
   const double t = numeric::apinvte(fit.gle(), 0.975);
   std::vector<double> x(static_cast<std::size_t>(N) + 1);
   o.s.reserve(o.s.size() + rows.obs.size() * 90);
   rel.reserve(rows.obs.size() * 95);
   for (std::size_t idx = 0; idx < rows.obs.size(); ++idx) {
     rows.values(idx, x.data() + 1);
-    double yhat = 0, diag = 0, off = 0;
-    for (std::size_t a = 0; a < piv.size(); ++a) {
-      const int rr = piv[a];
-      const double xr = x[static_cast<std::size_t>(rr)];
-      yhat += fit.b(rr - 1) * xr;
-      diag += fit.M(rr, rr) * xr * xr;
-      for (std::size_t b2 = a + 1; b2 < piv.size(); ++b2) {
-        const int cc = piv[b2];
-        off += fit.M(rr, cc) * xr * x[static_cast<std::size_t>(cc)];
-      }
-    }
-    const double h = diag + 2 * off;
+    const auto [yhat, h] = PredizLinha(fit, x.data() + 1);
     const double y = x[static_cast<std::size_t>(N)];
     const double epy = std::sqrt(h * qme);
     const double um = 1 - h;
@@ -287,6 +273,20 @@ void Padronizados(Out& o, const CrossProducts& xx, const Ajuste& fit) {
 }
 
 }  // namespace
+
+Predicao PredizLinha(const Ajuste& fit, const double* values) {
+  const double* x = values - 1;  // 1-based, as the matrix
+  double yhat = 0, diag = 0, off = 0;
+  for (int rr = 1; rr <= fit.p0 + 1; ++rr) {
+    if (fit.singular[static_cast<std::size_t>(rr)]) continue;
+    const double xr = x[rr];
+    yhat += fit.b(rr - 1) * xr;
+    diag += fit.M(rr, rr) * xr * xr;
+    for (int cc = rr + 1; cc <= fit.p0 + 1; ++cc)
+      if (!fit.singular[static_cast<std::size_t>(cc)]) off += fit.M(rr, cc) * xr * x[cc];
+  }
+  return {yhat, diag + 2 * off};
+}
 
 double QME(const Ajuste& fit, const ConstantesQME& k) {
   const int gle = fit.gle();

@@ -17,6 +17,9 @@ struct OpcoesRelatorio {
   bool xxi = false;    // "X'X inversa"
   bool PR = false;     // "Valores preditos e residuais"
   bool best = false;   // "Coeficientes padronizados"
+  // "Verificar pressupostos" and its "Nível" as typed ("." or "," decimals).
+  bool pressupostos = false;
+  std::string nivelPressupostos = "0.05";
 };
 
 // The values of one row for the predicted values: `x` gets N values (1, the terms, the
@@ -41,6 +44,14 @@ inline constexpr ConstantesQME kConstantesRegressao{};
 inline constexpr ConstantesQME kConstantesSelecao{1e-13, 1e-9, 1e-29, false};
 
 double QME(const Ajuste& fit, const ConstantesQME& k);
+
+// Fitted value and leverage of one row of the fit (x: the N values RowValues gives); the
+// singular pivots are left out, as in the predicted values.
+struct Predicao {
+  double yhat = 0;
+  double h = 0;
+};
+Predicao PredizLinha(const Ajuste& fit, const double* x);
 
 // The whole report of one response (lines ending in CR LF).
 std::string RelatorioRegressao(const std::string& response, const std::vector<std::string>& termos,

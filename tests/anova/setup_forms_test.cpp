@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "anova/model_language.h"
 #include "anova_test_support.h"
 #include "scripted_prompter.h"
@@ -79,6 +81,24 @@ TEST_F(SetUpDialogs, SlotsLevelsAndLimits) {
 }
 
 // The dialog shows what was chosen so far for every source, updated after each choice.
+// "Verificar pressupostos": the level read with either decimal separator, 0 < level < 1.
+TEST_F(SetUpDialogs, AssumptionLevelAcceptsADecimalComma) {
+  Model({"Bloco", "Trat"});
+  for (const auto& [text, level, ok] : std::vector<std::tuple<std::string, double, bool>>{
+           {"0,01", 0.01, true}, {"0.1", 0.1, true}, {" 0,2 ", 0.2, true}, {"abc", 0.05, false},
+           {"1", 0.05, false}, {"0", 0.05, false}, {"", 0.05, false}, {"0,0,1", 0.05, false}}) {
+    options.Show();
+    options.Pressupostos = true;
+    options.NivelPressupostos = text;
+    if (!ok) prompter.ExpectMessage("nível de significância errado!\rCorrigido para alpha:=0.05");
+    options.Ok();
+    EXPECT_TRUE(st.pressupostos);
+    EXPECT_DOUBLE_EQ(st.nivelPressupostos, level) << text;
+    if (!ok) EXPECT_EQ(options.NivelPressupostos, "0.05");
+  }
+  prompter.VerifyDone();
+}
+
 TEST_F(SetUpDialogs, OptionsSummaryFollowsTheChoices) {
   shell::SetCurrentNumberLocale(shell::NumberLocale::Comma());
   Model({"Bloco", "Cultivar", "Adubo", "Cultivar*Adubo"});

@@ -11,7 +11,8 @@ set(missing "")
 foreach(f bin/tolmex bin/tolmex-batch share/applications/tolmex.desktop
           share/icons/hicolor/scalable/apps/tolmex.svg share/man/man1/tolmex-batch.1
           share/tolmex/docs/guia/index.html share/tolmex/docs/guia/modelo.html
-          share/tolmex/docs/guia/opcoes.html share/tolmex/examples/parcela_subdividida_soja.fdt)
+          share/tolmex/docs/guia/opcoes.html share/tolmex/docs/guia/pressupostos.html
+          share/tolmex/examples/parcela_subdividida_soja.fdt)
   if(NOT EXISTS ${PREFIX}/${f})
     list(APPEND missing ${f})
   endif()

@@ -8,6 +8,9 @@ cmake_minimum_required(VERSION 3.25)
 #             subsystem, never another subsystem's chain (<sub>/<sub>_chain.h) or windows
 #             (<sub>/ui/, shell/ui and data/ui excepted for the windows' own use);
 #   core code (outside ui/) includes no window (any */ui/ header);
+#   diagnostics/ (the tests on residuals) includes only shell/, numeric/ and normality/: the
+#             procedures hand it plain values;
+#   no header includes Eigen (heavy: only the .cpp files that use it);
 #   app/ and batch/ assemble the program and may include anything.
 # Fails with the list of offending lines.
 file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
@@ -30,6 +33,12 @@ foreach(f IN LISTS files)
   if(rel MATCHES "(^|/)ui/")
     set(inUi TRUE)
   endif()
+  if(f MATCHES "\\.h$")
+    file(STRINGS ${f} heavy REGEX "^[ \t]*#[ \t]*include[ \t]*<Eigen/")
+    if(heavy)
+      list(APPEND bad "${rel}: ${heavy} (a header includes no Eigen: only .cpp files do)")
+    endif()
+  endif()
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" inc "${line}")
@@ -46,6 +55,8 @@ foreach(f IN LISTS files)
       set(why "shell/ includes no subsystem")
     elseif(own STREQUAL "data" AND NOT to MATCHES "^(shell|numeric)$")
       set(why "data/ includes only shell/ and numeric/")
+    elseif(own STREQUAL "diagnostics" AND NOT to MATCHES "^(shell|numeric|normality)$")
+      set(why "diagnostics/ includes only shell/, numeric/ and normality/")
     elseif(NOT inUi AND inc MATCHES "(^|/)ui/")
       set(why "core code includes no window")
     elseif(inc MATCHES "^([^/]+)/ui/" AND NOT to MATCHES "^(shell|data)$")

@@ -3,7 +3,12 @@
 // written to $TOLMEX_SCREENSHOT_DIR (scripts/screenshots.sh), or to a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -157,22 +162,45 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   Save(reportWindow, "anava_relatorio_parcela_subdividida.png");
 }
 
-// The options dialog with "Tabela para publicação" checked, and the report of the split plot
-// scrolled to its tables for publication (main effect, and the interaction split both ways).
-TEST(AnovaScreenshots, TablesForPublication) {
+// The report in its window, scrolled so that the last `text` stands `above` pixels below the top.
+void SaveReportAt(shell::Report& report, testing::ScriptedPrompter& prompter, const char* text, int above,
+                  const char* file) {
+  shell::ui::NotaRichWindow reportWindow(report, prompter);
+  reportWindow.resize(1366, 768);
+  reportWindow.show();
+  reportWindow.Flush();
+  QTextEdit* e = reportWindow.editor();
+  e->moveCursor(QTextCursor::End);
+  ASSERT_TRUE(e->find(QString::fromUtf8(text), QTextDocument::FindBackward));
+  e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + e->cursorRect().top() - above);
+  Save(reportWindow, file);
+  report.Alterado = false;
+}
+
+// The split plot of the example, its model closed, with the options dialog's forms.
+struct SplitPlotRun {
   AnovaState st;
   FileSource source;
   testing::ScriptedPrompter prompter;
   testing::ScriptedWindowHost host;
-  source.LoadTable();
-  st.LB_Anova = {"Bloco", "Preparo", "erro=Bloco*Preparo", "Cultivar", "Preparo*Cultivar", "Fim"};
-  st.nfv = static_cast<int>(st.LB_Anova.size());
-  st.num_erros = 2;
-  st.press_fim = true;
-  for (int c = 0; c < source.table.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.table.FieldName(c));
-  TForm_VarComp vc(st, prompter);
-  TForm_Opcao_FV option(st, prompter, host, vc);
-  TForm_Opcoes_ANAVA options(st, prompter, host, option);
+  TForm_VarComp vc{st, prompter};
+  TForm_Opcao_FV option{st, prompter, host, vc};
+  TForm_Opcoes_ANAVA options{st, prompter, host, option};
+  SplitPlotRun() {
+    source.LoadTable();
+    st.LB_Anova = {"Bloco", "Preparo", "erro=Bloco*Preparo", "Cultivar", "Preparo*Cultivar", "Fim"};
+    st.nfv = static_cast<int>(st.LB_Anova.size());
+    st.num_erros = 2;
+    st.press_fim = true;
+    for (int c = 0; c < source.table.FieldCount(); ++c) st.ListBox_Variaveis.push_back(source.table.FieldName(c));
+  }
+};
+
+// The options dialog with "Tabela para publicação" checked, and the report of the split plot
+// scrolled to its tables for publication (main effect, and the interaction split both ways).
+TEST(AnovaScreenshots, TablesForPublication) {
+  SplitPlotRun run;
+  auto& [st, source, prompter, host, vc, option, options] = run;
   options.Show();
   options.Publicacao = true;
   ui::OptionsDialog optionsWindow(options, nullptr);
@@ -213,16 +241,60 @@ TEST(AnovaScreenshots, TablesForPublication) {
       const std::string& cell = pub.tables[1].rows[a + 2][b + 1];
       EXPECT_EQ(cell.substr(cell.find(' ') + 1), grouped.letters[b][a]) << a << " " << b;
     }
-  shell::ui::NotaRichWindow reportWindow(report, prompter);
-  reportWindow.resize(1366, 768);
-  reportWindow.show();
-  reportWindow.Flush();
-  QTextEdit* e = reportWindow.editor();
-  e->moveCursor(QTextCursor::End);
-  ASSERT_TRUE(e->find(QString::fromUtf8("TABELA PARA PUBLICAÇÃO"), QTextDocument::FindBackward));
-  e->verticalScrollBar()->setValue(e->verticalScrollBar()->value() + e->cursorRect().top() - 20);
-  Save(reportWindow, "anava_tabela_publicacao.png");
-  report.Alterado = false;
+  SaveReportAt(report, prompter, "TABELA PARA PUBLICAÇÃO", 20, "anava_tabela_publicacao.png");
+}
+
+// "Verificar pressupostos" ticked in the options dialog, a decimal-comma level and a group
+// line chosen in the window; the run puts the block right after the table; the report window
+// shown at the block.
+TEST(AnovaScreenshots, AssumptionChecks) {
+  SplitPlotRun run;
+  auto& [st, source, prompter, host, vc, option, options] = run;
+  options.Show();
+  ui::OptionsDialog optionsWindow(options, nullptr);
+  optionsWindow.show();
+  auto* check = optionsWindow.findChild<QCheckBox*>();
+  for (QCheckBox* c : optionsWindow.findChildren<QCheckBox*>())
+    if (c->text() == QStringLiteral("Verificar pressupostos")) check = c;
+  ASSERT_TRUE(check);
+  check->setChecked(true);
+  QLineEdit* level = nullptr;
+  for (QLineEdit* e : optionsWindow.findChildren<QLineEdit*>())
+    if (e->text() == QStringLiteral("0.05")) level = e;
+  ASSERT_TRUE(level);
+  EXPECT_TRUE(level->isEnabled());
+  level->clear();
+  QTest::keyClicks(level, QStringLiteral("0,01"));
+  auto* groups = optionsWindow.findChild<QComboBox*>();
+  ASSERT_TRUE(groups);
+  // The default, then the lines that are not error lines.
+  ASSERT_EQ(groups->count(), 5);
+  EXPECT_EQ(groups->itemText(3), QStringLiteral("Cultivar"));
+  groups->setCurrentIndex(3);
+  emit groups->activated(3);
+  Save(optionsWindow, "anava_opcoes_pressupostos.png");
+  for (QPushButton* b : optionsWindow.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Ok")) QTest::mouseClick(b, Qt::LeftButton);
+  ASSERT_TRUE(st.pressupostos);
+  EXPECT_DOUBLE_EQ(st.nivelPressupostos, 0.01);
+  EXPECT_EQ(st.gruposPressupostos, "Cultivar");
+
+  st.responses = {"Prod"};
+  st.nva = 1;
+  ASSERT_TRUE(CopyToScratch(st, source.table, prompter));
+  shell::Report report;
+  AnovaContext ctx{st, source.table, report, prompter, nullptr, nullptr, DefaultProcedures()};
+  RunAnova(ctx);
+  const std::string& text = report.Text();
+  const auto table = text.find("TABELA DE ANÁLISE DE VARIÂNCIA");
+  const auto block = text.find("PRESSUPOSTOS DA ANÁLISE");
+  ASSERT_NE(block, std::string::npos);
+  EXPECT_LT(table, block);
+  EXPECT_NE(text.find("grupos de Cultivar (4 grupos)"), std::string::npos);
+  EXPECT_NE(text.find("Ao nível de 1%, "), std::string::npos);
+  // A split plot has erro= lines: no test of non-additivity.
+  EXPECT_EQ(text.find("Não-aditividade"), std::string::npos);
+  SaveReportAt(report, prompter, "PRESSUPOSTOS DA ANÁLISE", 40, "anava_pressupostos.png");
 }
 
 }  // namespace

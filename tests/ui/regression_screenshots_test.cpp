@@ -117,6 +117,18 @@ TEST(RegressionWindows, OptionsAndSelectionDialogs) {
   EXPECT_TRUE(options.op.xxi);
   EXPECT_FALSE(options.op.xx);
   EXPECT_FALSE(ow.isVisible());
+  // "Verificar pressupostos" turns its level box on; a decimal comma is kept as typed.
+  options.Show();
+  ow.show();
+  auto* nivel = Find<QLineEdit>(ow, "0.05");
+  EXPECT_FALSE(nivel->isEnabled());
+  Find<QCheckBox>(ow, "Verificar pressupostos")->setChecked(true);
+  EXPECT_TRUE(nivel->isEnabled());
+  nivel->setText("0,1");
+  Save(ow, "regressao_opcoes_pressupostos.png");
+  QTest::mouseClick(Find<QPushButton>(ow, "Continuar"), Qt::LeftButton);
+  EXPECT_TRUE(options.op.pressupostos);
+  EXPECT_EQ(options.op.nivelPressupostos, "0,1");
 
   TRL5 sel(prompter);
   sel.Show();

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -208,6 +209,41 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
   }
   tipos->addStretch();
   v->addLayout(tipos);
+  // Checks of the assumptions after each table.
+  auto* press = new QGridLayout;
+  pressupostos_ = new QCheckBox(QStringLiteral("Verificar pressupostos"));
+  pressupostos_->setToolTip(QStringLiteral(
+      "Depois de cada quadro: normalidade dos resíduos, homogeneidade das variâncias, "
+      "não-aditividade, observações discrepantes e Box-Cox"));
+  nivel_ = new QLineEdit;
+  nivel_->setMaximumWidth(80);
+  nivel_->setToolTip(QStringLiteral("Nível de significância das leituras (0,05 ou 0.05)"));
+  auto* nivelLabel = new QLabel(QStringLiteral("Nível:"));
+  nivelLabel->setBuddy(nivel_);
+  grupos_ = new QComboBox;
+  grupos_->setToolTip(QStringLiteral("Linha do modelo cujos níveis formam os grupos de Bartlett e Levene"));
+  auto* gruposLabel = new QLabel(QStringLiteral("Grupos para homogeneidade:"));
+  gruposLabel->setBuddy(grupos_);
+  press->addWidget(pressupostos_, 0, 0);
+  press->addWidget(nivelLabel, 0, 1, Qt::AlignRight);
+  press->addWidget(nivel_, 0, 2);
+  press->addWidget(gruposLabel, 1, 0, 1, 2);
+  press->addWidget(grupos_, 1, 2, 1, 2);
+  press->setColumnStretch(3, 1);
+  v->addLayout(press);
+  for (QWidget* w : {static_cast<QWidget*>(nivel_), static_cast<QWidget*>(nivelLabel),
+                     static_cast<QWidget*>(grupos_), static_cast<QWidget*>(gruposLabel)}) {
+    w->setEnabled(false);
+    connect(pressupostos_, &QCheckBox::toggled, w, &QWidget::setEnabled);
+  }
+  // The form follows the controls at once: a click on a line refreshes the dialog from it.
+  connect(publicacao_, &QCheckBox::toggled, this, [this](bool on) { f_.Publicacao = on; });
+  connect(casas_, &QSpinBox::valueChanged, this, [this](int n) { f_.CasasDecimais = n; });
+  connect(pressupostos_, &QCheckBox::toggled, this, [this](bool on) { f_.Pressupostos = on; });
+  connect(nivel_, &QLineEdit::textEdited, this, [this](const QString& t) { f_.NivelPressupostos = S(t); });
+  connect(grupos_, &QComboBox::activated, this, [this](int i) {
+    f_.GruposPressupostos = i > 0 ? S(grupos_->itemText(i)) : std::string();
+  });
   auto* h = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("Ok"));
   auto* help = new QPushButton(QStringLiteral("Ajuda"));
@@ -221,11 +257,14 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
       f_.Publicacao = publicacao_->isChecked();
       f_.CasasDecimais = casas_->value();
       f_.TipoSQ = tipoSQ_->checkedId() >= 1 ? tipoSQ_->checkedId() : 3;
+      f_.Pressupostos = pressupostos_->isChecked();
+      f_.NivelPressupostos = S(nivel_->text());
+      f_.GruposPressupostos = grupos_->currentIndex() > 0 ? S(grupos_->currentText()) : std::string();
       f_.Ok();
     });
   });
   connect(help, &QPushButton::clicked, this, [this] { Do([&] { f_.Ajuda(); }); });
-  resize(560, 440);
+  resize(560, 500);
 }
 
 void OptionsDialog::Refresh() {
@@ -234,6 +273,16 @@ void OptionsDialog::Refresh() {
   casas_->setValue(f_.CasasDecimais);
   casas_->setEnabled(f_.Publicacao);
   if (auto* b = tipoSQ_->button(f_.TipoSQ)) b->setChecked(true);
+  pressupostos_->setChecked(f_.Pressupostos);
+  nivel_->setEnabled(f_.Pressupostos);
+  grupos_->setEnabled(f_.Pressupostos);
+  nivel_->setText(Q(f_.NivelPressupostos));
+  grupos_->clear();
+  grupos_->addItem(QStringLiteral("(a última linha que não é erro=)"));
+  for (const auto& line : f_.Lines())
+    if (line.find("erro=") == std::string::npos) grupos_->addItem(Q(line));
+  const int at = f_.GruposPressupostos.empty() ? 0 : grupos_->findText(Q(f_.GruposPressupostos));
+  grupos_->setCurrentIndex(at < 0 ? 0 : at);
   std::vector<std::string> summary = f_.Summary();
   if (summary.empty()) summary.push_back("(nenhum procedimento escolhido)");
   Fill(summary_, summary);

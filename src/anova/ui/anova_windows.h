@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -47,6 +48,9 @@ class OptionsDialog : public AnovaDialog {
   QSpinBox* casas_;
   QButtonGroup* tipoSQ_;  // "Somas de quadrados: tipo I / tipo II / tipo III"
   QListWidget* summary_;  // what was chosen so far
+  QCheckBox* pressupostos_;
+  QLineEdit* nivel_;
+  QComboBox* grupos_;  // item 0: the default line; then the lines that are not error lines
 };
 
 class OptionDialog : public AnovaDialog {

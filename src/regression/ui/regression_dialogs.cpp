@@ -155,6 +155,24 @@ OptionsDialog::OptionsDialog(TRL3& form, QWidget* parent) : RegressionDialog(for
     gv->addWidget(boxes_[i]);
   }
   v->addWidget(group);
+  auto* press = new QHBoxLayout;
+  pressupostos_ = new QCheckBox(QStringLiteral("Verificar pressupostos"));
+  pressupostos_->setToolTip(QStringLiteral(
+      "Depois de cada resposta: normalidade dos resíduos, observações discrepantes e Box-Cox"));
+  nivel_ = new QLineEdit;
+  nivel_->setMaximumWidth(80);
+  nivel_->setToolTip(QStringLiteral("Nível de significância das leituras (0,05 ou 0.05)"));
+  auto* nivelLabel = new QLabel(QStringLiteral("Nível:"));
+  nivelLabel->setBuddy(nivel_);
+  press->addWidget(pressupostos_);
+  press->addStretch();
+  press->addWidget(nivelLabel);
+  press->addWidget(nivel_);
+  v->addLayout(press);
+  connect(pressupostos_, &QCheckBox::toggled, nivel_, &QWidget::setEnabled);
+  connect(pressupostos_, &QCheckBox::toggled, nivelLabel, &QWidget::setEnabled);
+  nivel_->setEnabled(false);
+  nivelLabel->setEnabled(false);
   auto* h = new QHBoxLayout;
   auto* continuar = Button("Continuar");
   continuar->setDefault(true);
@@ -167,11 +185,15 @@ OptionsDialog::OptionsDialog(TRL3& form, QWidget* parent) : RegressionDialog(for
 void OptionsDialog::Pull() {
   bool* b[7] = {&f_.op.SqpI, &f_.op.sqpII, &f_.op.R2par, &f_.op.xx, &f_.op.xxi, &f_.op.PR, &f_.op.best};
   for (int i = 0; i < 7; ++i) *b[i] = boxes_[i]->isChecked();
+  f_.op.pressupostos = pressupostos_->isChecked();
+  f_.op.nivelPressupostos = nivel_->text().toStdString();
 }
 
 void OptionsDialog::Refresh() {
   const bool b[7] = {f_.op.SqpI, f_.op.sqpII, f_.op.R2par, f_.op.xx, f_.op.xxi, f_.op.PR, f_.op.best};
   for (int i = 0; i < 7; ++i) boxes_[i]->setChecked(b[i]);
+  pressupostos_->setChecked(f_.op.pressupostos);
+  nivel_->setText(QString::fromStdString(f_.op.nivelPressupostos));
 }
 
 // ------------------------------------------------------------------ selection options

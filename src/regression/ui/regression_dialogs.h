@@ -60,6 +60,8 @@ class OptionsDialog : public RegressionDialog {
   void Refresh() override;
   TRL3& f_;
   QCheckBox* boxes_[7];
+  QCheckBox* pressupostos_;
+  QLineEdit* nivel_;
 };
 
 class SelectionDialog : public RegressionDialog {
