@@ -209,6 +209,8 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
   }
   tipos->addStretch();
   v->addLayout(tipos);
+  // Kept in the form at once, like the other options: a click on a line refreshes the dialog.
+  connect(tipoSQ_, &QButtonGroup::idClicked, this, [this](int id) { f_.TipoSQ = id; });
   // Checks of the assumptions after each table.
   auto* press = new QGridLayout;
   pressupostos_ = new QCheckBox(QStringLiteral("Verificar pressupostos"));
