@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "anova/least_squares.h"
 #include "anova/assumptions_block.h"
 #include "anova/model_form.h"
 #include "anova/model_language.h"
@@ -55,7 +56,8 @@ struct AnalysisData {
 };
 AnalysisData g_data;  // the analysis now running (single-threaded program)
 
-// Dense cell numbers of the records (current order) for a set of columns.
+}  // namespace
+
 int CellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids) {
   const auto& order = tab.Order();
   const std::size_t n = order.size();
@@ -90,6 +92,8 @@ int CellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vecto
   }
   return static_cast<int>(cells);
 }
+
+namespace {
 
 std::vector<int> Columns(const AnovaState& st, const std::vector<std::string>& names) {
   return FactorColumns(st, names);
@@ -359,7 +363,11 @@ void PrintAnovaTable(AnovaContext& ctx, int v, int t) {
     out += " " + shell::FormatInt(line.gl, 4);
     out += " " + SqText(line.sq, 18);
     out += " " + SqText(line.qm, 17);
-    if (!isError) {
+    if (!isError && LineAliased(st, i)) {
+      // Nothing left to test: no F, no P (a P of 0.0000 would look significant).
+      line.f = 0.0;
+      line.prf = 1.0;
+    } else if (!isError) {
       const int e = ErrorLineOf(st, i);
       const Var_Q_Anava err = e > 0 ? st.Tabela_ANAVA[U(e)] : Var_Q_Anava{};
       double fc = err.qm > 0 ? line.qm / err.qm : 999999999.0;
@@ -394,6 +402,7 @@ void PrintAnovaTable(AnovaContext& ctx, int v, int t) {
   out += "Média geral: " + shell::FormatFixed(st.med, 18, 7) +
          "      Número de observações: " + shell::FormatFixed(st.n_obsg, 12, 0) + crlf;
   out += kRule + crlf + crlf;
+  if (st.ls && st.ls->Active()) out += st.ls->notes + crlf;
   if (cut) {
     out += "Obs. Codificações usadas para as FV do quadro de ANAVA" + crlf;
     out += kRule + crlf;
@@ -450,6 +459,7 @@ void RunAnova(AnovaContext& ctx) {
     }
   // Responses and numeric factors hold finite numbers, or nothing is computed.
   st.dados_recusados = false;
+  st.ls.reset();  // the design of this run is decided afresh
   {
     std::vector<int> columns;
     for (int v = 1; v <= st.nva && v <= static_cast<int>(st.responses.size()); ++v)
@@ -474,8 +484,17 @@ void RunAnova(AnovaContext& ctx) {
         st.aq_tab1.Unrestrict();  // sums that overflow: nothing more is computed
         return;
       }
-      SumsOfSquares(ctx, v, t);
-      ResidualLine(st);
+      const LeastSquaresPath path = PrepareLeastSquares(ctx);
+      if (path == LeastSquaresPath::Refused) {
+        st.aq_tab1.Unrestrict();
+        return;
+      }
+      if (path == LeastSquaresPath::LeastSquares) {
+        LeastSquaresLines(st);
+      } else {
+        SumsOfSquares(ctx, v, t);
+        ResidualLine(st);
+      }
       if (!LinesAreFinite(st)) {
         RefuseNonFinite(ctx, LargestDeviationRow(st));
         st.aq_tab1.Unrestrict();

@@ -38,6 +38,10 @@ struct CellSums {
 };
 CellSums CellSS(AnovaContext& ctx, const std::vector<int>& columns);
 
+// Dense cell numbers (0 .. cells - 1, in order of first appearance) of the records of the
+// scratch table, in its current order, for a set of columns; returns the number of cells.
+int CellIds(const ScratchTable& tab, const std::vector<int>& columns, std::vector<std::int32_t>& ids);
+
 // Next subset of s positions out of 1 .. k in lexicographic order, in st.Vet_comb[1 .. s].
 // Before the first subset set Vet_comb = (1, 2, ..., s - 1, s - 1) with StartCombination.
 void StartCombination(AnovaState& st, int s);

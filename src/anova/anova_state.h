@@ -9,6 +9,7 @@
 // is not used, except byte 0 of Op_FV / Op_VarToAna / Op_Reg (the counts).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "anova/scratch_table.h"
 
 namespace tolmex::anova {
+
+struct LeastSquaresAnalysis;  // anova/least_squares.h
 
 inline constexpr int kMaxFV = 200;       // model lines, "Fim" included
 inline constexpr int kMaxSlots = 7;      // options per FV
@@ -91,6 +94,7 @@ struct AnovaState {
   std::vector<std::string> responses;  // names of the chosen responses, 1..nva at [v-1]
   bool publicacao = false;   // add the tables for publication after each analysis
   int casasPublicacao = -1;  // their decimals; -1: two more than the response's data
+  int tipoSQ = 3;            // sums of squares on non-orthogonal data: type 1, 2 or 3
   // Checks of the assumptions after each table (block "PRESSUPOSTOS DA ANÁLISE").
   bool pressupostos = false;
   double nivelPressupostos = 0.05;
@@ -119,6 +123,8 @@ struct AnovaState {
   std::vector<double> Y;
   // What the procedures of the analysis now running hand to the table for publication.
   PublicationRecord pub;
+  // Non-orthogonal data: the design, the decision and the fit of the analysis now running.
+  std::shared_ptr<LeastSquaresAnalysis> ls;
 };
 
 // The model line i (1-based) text.

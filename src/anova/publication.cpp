@@ -226,7 +226,7 @@ struct Builder {
     ch.errors.resize(1);
     ch.letters.resize(1);
     for (const auto& m : test.means) {
-      const double se = m.n > 0 && test.qm > 0 ? std::sqrt(test.qm / m.n) : 0.0;
+      const double se = m.se >= 0 ? m.se : m.n > 0 && test.qm > 0 ? std::sqrt(test.qm / m.n) : 0.0;
       tab.rows.push_back({m.label, Fixed(m.media, d, loc) + " " + m.letters, Fixed(se, d, loc)});
       if (tcode != 0) tab.rows.back().push_back(Back(m.media) + " " + m.letters);
       ch.categories.push_back(m.label);
@@ -308,7 +308,9 @@ struct Builder {
                       (tcode != 0 ? " (" + Back(m->media) + ")" : ""));
         const PubTest* used = mu ? upper : lower;
         ch.values[c].push_back(m->media);
-        ch.errors[c].push_back(m->n > 0 && used->qm > 0 ? std::sqrt(used->qm / m->n) : 0.0);
+        ch.errors[c].push_back(m->se >= 0                      ? m->se
+                               : m->n > 0 && used->qm > 0 ? std::sqrt(used->qm / m->n)
+                                                          : 0.0);
         ch.letters[c].push_back(letters);
       }
       tab.rows.push_back(std::move(row));

@@ -14,6 +14,7 @@ struct PubMean {
   double media = 0;
   double n = 0;
   std::string letters;  // journal letters: "a" for the group holding the largest mean
+  double se = -1;       // standard error of an adjusted mean; -1: sqrt(qm / n)
 };
 
 // One test of means: on a main effect, or on a factor within one combination of the other

@@ -169,9 +169,13 @@ double ScratchTable::NumberByRow(int row, int column) const {
 }
 
 const std::string& ScratchTable::Text(int record, int column) const {
+  return TextByRow(RowOf(record), column);
+}
+
+const std::string& ScratchTable::TextByRow(int row, int column) const {
   static const std::string kEmpty;
   const Column& col = cols_.at(static_cast<std::size_t>(column));
-  return col.text ? col.str.at(static_cast<std::size_t>(RowOf(record))) : kEmpty;
+  return col.text ? col.str.at(static_cast<std::size_t>(row)) : kEmpty;
 }
 
 bool ScratchTable::IsEmpty(int record, int column) const {

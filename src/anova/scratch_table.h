@@ -87,6 +87,7 @@ class ScratchTable {
   const std::vector<std::int32_t>& Order() const { return order_; }
   const std::vector<std::int32_t>& CodesByRow(int column) const;
   double NumberByRow(int row, int column) const;
+  const std::string& TextByRow(int row, int column) const;
 
  private:
   struct Column {

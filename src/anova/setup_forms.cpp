@@ -78,6 +78,7 @@ void TForm_VarComp::Ok() {
 void TForm_Opcoes_ANAVA::Ok() {
   st_.publicacao = Publicacao;
   st_.casasPublicacao = CasasDecimais;
+  st_.tipoSQ = TipoSQ;
   st_.pressupostos = Pressupostos;
   st_.gruposPressupostos = GruposPressupostos;
   if (Pressupostos) {

@@ -91,6 +91,9 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   // between uses, given to the run by "Ok".
   bool Publicacao = false;
   int CasasDecimais = -1;
+  // "Somas de quadrados: tipo I / tipo II / tipo III" (1, 2 or 3): the type of the table on
+  // non-orthogonal data; kept between uses.
+  int TipoSQ = 3;
   // "Verificar pressupostos", its "Nível" (as typed; "," or "." as the decimal separator) and
   // "Grupos para homogeneidade" (a model line; empty: the last line that is not an error line).
   bool Pressupostos = false;

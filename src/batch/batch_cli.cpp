@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "diagnostics/assumptions.h"
@@ -41,6 +42,7 @@ const std::string& HelpText() {
       "        [--transformacao NOME=COD[,COD]...]\n"
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
+      "        [--publicacao [--casas N] [--graficos PASTA]] [--somas-quadrados I|II|III]\n"
       "        [--publicacao [--casas N] [--graficos PASTA]]\n"
       "        [--pressupostos [--nivel-pressupostos A] [--pressupostos-grupos LINHA]]\n"
       "        [--residuos ARQUIVO.csv]\n"
@@ -80,6 +82,11 @@ const std::string& HelpText() {
       "  --graficos PASTA   grava em PASTA os gráficos para publicação (médias com erro padrão e\n"
       "                     letras, interações, curvas de regressão) como grafico_01.png (300 DPI),\n"
       "                     .svg e .pdf, grafico_02...\n"
+      "  --somas-quadrados I|II|III\n"
+      "                     tipo das somas de quadrados em dados não ortogonais (parcelas\n"
+      "                     perdidas, caselas desiguais, confundimento, blocos incompletos), que\n"
+      "                     são analisados por mínimos quadrados (padrão III; com células vazias,\n"
+      "                     II). Em dados ortogonais não muda nada.\n"
       "  --pressupostos     acrescenta, depois do quadro de cada variável e transformação, o bloco\n"
       "                     PRESSUPOSTOS DA ANÁLISE: Shapiro-Wilk dos resíduos, homogeneidade das\n"
       "                     variâncias (Bartlett e Levene), não-aditividade de Tukey, observações\n"
@@ -151,6 +158,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   many("--casas", casas);
   std::vector<std::string> graficos;
   many("--graficos", graficos);
+  std::vector<std::string> somas;
+  many("--somas-quadrados", somas);
   bool pressupostos = false;
   sub->add_flag("--pressupostos", pressupostos);
   std::vector<std::string> nivelPress, gruposPress, residuos;
@@ -196,6 +205,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (Single(graficos, "--graficos", o.graficos) && !publicacao)
     throw BatchRefusal("--graficos só vale com --publicacao");
+  std::string somasText;
+  if (Single(somas, "--somas-quadrados", somasText)) {
+    std::string t(shell::Trim(somasText));
+    for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (t == "I" || t == "1") o.somasQuadrados = 1;
+    else if (t == "II" || t == "2") o.somasQuadrados = 2;
+    else if (t == "III" || t == "3") o.somasQuadrados = 3;
+    else throw BatchRefusal("--somas-quadrados: \"" + somasText + "\" não é I, II ou III");
+  }
   o.pressupostos = pressupostos;
   if (Single(nivelPress, "--nivel-pressupostos", o.nivelPressupostos)) {
     if (!pressupostos) throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");

@@ -270,6 +270,7 @@ void BatchWindowHost::Opcoes(anova::TForm_Opcoes_ANAVA& f) {
   }
   f.Publicacao = o_.publicacao;
   f.CasasDecimais = o_.casas;
+  f.TipoSQ = o_.somasQuadrados;
   f.Pressupostos = o_.pressupostos;
   f.NivelPressupostos = o_.nivelPressupostos;
   f.GruposPressupostos.clear();

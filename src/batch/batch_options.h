@@ -63,6 +63,7 @@ struct BatchOptions {
   bool publicacao = false;  // tables for publication after each analysis
   int casas = -1;           // their decimals (-1: two more than the data's own)
   std::string graficos;     // folder for the charts (empty: none)
+  int somasQuadrados = 3;   // type of sums of squares on non-orthogonal data (1, 2, 3)
   bool pressupostos = false;             // the block "PRESSUPOSTOS DA ANÁLISE" after each table
   std::string nivelPressupostos = "0.05";  // its level, as typed
   std::string gruposPressupostos;        // line of the homogeneity groups (empty: the default)

@@ -402,3 +402,26 @@ TEST_F(ContrastsTest, AnswersThatAreNotContrastsAreSkippedAndTheEndOfAnswersEnds
 
 }  // namespace
 }  // namespace tolmex::anova::levels
+
+namespace tolmex::anova::levels {
+namespace {
+
+// Unequal counts: V = sum of c~_i^2 QME / n_i (not the harmonic r); equal counts keep QME/r.
+// Correlated means (adjusted means of a lost plot): V = c~' Sigma c~ QME.
+TEST(Contrasts, VarianceFromTheCountsOrTheCovarianceOfTheMeans) {
+  ContrastContext cc;
+  cc.means = {10, 12, 13};
+  cc.erro = ErrorLine{12, 24, 2};
+  cc.r = 3.0 / (1.0 / 2 + 1.0 / 20 + 1.0 / 20);
+  cc.cov = CovarianceOfCounts({2, 20, 20});
+  const ContrastResult a = CalculaContraste(cc, 1, {1, -1, 0});
+  EXPECT_NEAR(a.V, (1.0 / 2 + 1.0 / 20) * 2, 1e-12);
+  const ContrastResult b = CalculaContraste(cc, 2, {2, -1, -1});
+  EXPECT_NEAR(b.V, (1.0 / 2 + 0.25 / 20 + 0.25 / 20) * 2, 1e-12);
+  EXPECT_TRUE(CovarianceOfCounts({4, 4, 4}).empty());
+  cc.cov = {1, 0.5, 0, 0.5, 2, 0, 0, 0, 1};
+  EXPECT_NEAR(CalculaContraste(cc, 3, {1, -1, 0}).V, (1 + 2 - 2 * 0.5) * 2, 1e-12);
+}
+
+}  // namespace
+}  // namespace tolmex::anova::levels

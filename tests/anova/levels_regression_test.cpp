@@ -299,3 +299,27 @@ TEST(RegressionTerms, NamesAndValues) {
 
 }  // namespace
 }  // namespace tolmex::anova::levels
+
+namespace tolmex::anova::levels {
+namespace {
+
+// One level with n = 2 beside three with n = 20: the means weigh n_i, as the observations
+// do in R's anova(lm(y ~ x + I(x^2) + factor(x))): x 65.9895379250219, x^2 10.7735321528426,
+// lack of fit 0.172413793103469.
+TEST(RegressionLevelsWeights, UnequalCountsWeighTheMeans) {
+  RegressionLevelsInput in;
+  in.fvColumnName = "x";
+  in.x = {1, 2, 3, 4};
+  in.means = {10, 13, 14.5, 15};
+  in.r = 4.0 / (1.0 / 2 + 3.0 / 20);
+  in.weight = {2, 0, 0, 0, 0, 20, 0, 0, 0, 0, 20, 0, 0, 0, 0, 20};
+  in.erro = ErrorLine{58, 15.5, 15.5 / 58};
+  in.terms = {1, 2};
+  const RegressionLevelsResult res = RegressaoNiveis(in);
+  EXPECT_NEAR(res.SQseq[1], 65.9895379250219, 1e-9);
+  EXPECT_NEAR(res.SQseq[2], 10.7735321528426, 1e-9);
+  EXPECT_NEAR(res.SQres[2], 0.172413793103469, 1e-9);
+}
+
+}  // namespace
+}  // namespace tolmex::anova::levels

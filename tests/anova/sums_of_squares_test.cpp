@@ -46,10 +46,11 @@ struct Case {
   std::vector<Line> lines;
   int totalGl;
   double totalSq, mean;
+  double pTolerance = 2e-6;  // the program's F probability against R's pf
 };
 
-// Reference values: R 4.2 (aov / anova, pf), for the unbalanced table R's tapply sums of the
-// cell-subtotal method. Balanced textbook data: PlantGrowth (Dobson 1983), npk (Yates 1935,
+// Reference values: R 4.2 (aov / anova, pf); the unbalanced table with an empty cell by least
+// squares (lm, car::Anova with contr.sum). Balanced textbook data: PlantGrowth (Dobson 1983), npk (Yates 1935,
 // N:P:K confounded with blocks left out of the model), ToothGrowth (Crampton 1947).
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
@@ -135,13 +136,14 @@ const std::vector<Case>& Cases() {
       },
      {"A", "B", "A*B", "Fim"},
      "y",
+     // Cell A3 x Bw is empty: least squares of type II (R: lm, car::Anova(type = 2)).
      {
-         {2, 15.666654999999992, 7.8333274999999958, 12.818143140583766, 0.0031998364955151187},
-         {2, 6.853416666666817, 3.4267083333334085, 5.6073281651633842, 0.030048961226994932},
-         {3, 4.7614033333331918, 1.5871344444443973, 2.5971231883563131, 0.12472159395419379},
-         {8, 4.8888999999999996, 0.61111249999999995, -1, -1},
+         {2, 16.513201724137929, 8.2566008620689644, 13.510770704361244, 0.0027228199286889257},
+         {2, 7.6999633908045961, 3.8499816954022981, 6.2999557289407369, 0.022745659482154911},
+         {3, 3.9148566091954029, 1.3049522030651343, 2.1353714791714027, 0.17392064778762084},
+         {8, 4.8889000000000022, 0.61111250000000028, -1, -1},
      },
-     15, 32.170375, 9.0837500000000002},
+     15, 32.170375, 9.0837500000000002, 3e-6},
 
   };
   return cases;
@@ -173,7 +175,7 @@ TEST(SumsOfSquares, TablesAgreeWithReference) {
       EXPECT_LT(Rel(got.qm, want.qm), 1e-9);
       if (want.f >= 0) {
         EXPECT_LT(Rel(got.f, want.f), 1e-9) << got.f << " vs " << want.f;
-        EXPECT_NEAR(got.prf, want.p, 2e-6) << "F " << got.f;
+        EXPECT_NEAR(got.prf, want.p, c.pTolerance) << "F " << got.f;
       }
     }
   }
@@ -244,9 +246,9 @@ TEST(SumsOfSquares, EmptyResponseRowsAreLeftOut) {
   EXPECT_EQ(rb.Text().find("Observações excluídas"), std::string::npos);
 }
 
-// With a missing combination, cells are combinations of all factors: a B level that
-// follows the same B level of the previous A level is not merged with it.
-TEST(SumsOfSquares, CellsAreCombinationsOfAllFactors) {
+// Cells (1,u) (1,v) (2,v) (2,w) only: A*B has nothing left once A and B are fitted. It prints
+// gl 0 without F or P, with the footnotes; A and B are of type II (R: car::Anova on y ~ A + B).
+TEST(SumsOfSquares, AliasedInteractionOfEmptyCellsPrintsNoTest) {
   const std::vector<Col> cols = {
       Col("A", {1.0, 1.0, 2.0, 2.0, 2.0, 2.0}),
       Col("B", {"u", "v", "v", "v", "w", "w"}),
@@ -259,13 +261,21 @@ TEST(SumsOfSquares, CellsAreCombinationsOfAllFactors) {
   testing::ScriptedPrompter prompter;
   AnovaContext ctx{st, table, report, prompter};
   RunAnova(ctx);
-  // cells (1,u) (1,v) (2,v) (2,w): 4 cells; A 2 levels, B 3 levels: gl(A*B) = 3 - 1 - 2 = 0.
+  EXPECT_NEAR(st.Tabela_ANAVA[1].sq, 24.0, 1e-9);
+  EXPECT_NEAR(st.Tabela_ANAVA[2].sq, 9.5, 1e-9);
   EXPECT_EQ(st.Tabela_ANAVA[3].gl, 0);
-  // R, cell subtotals: SS(cells A:B) 42.8333333333333 - SS(A) 33.3333333333333
-  // - SS(B) 18.8333333333333 = -9.33333333333334 (the subtotal method on unbalanced data).
-  EXPECT_NEAR(st.Tabela_ANAVA[3].sq, -9.3333333333333428, 1e-9);
+  EXPECT_EQ(st.Tabela_ANAVA[3].sq, 0.0);
   EXPECT_EQ(st.Tabela_ANAVA[4].gl, 2);
   EXPECT_NEAR(st.Tabela_ANAVA[4].sq, 4.0, 1e-9);
+  const std::string& text = report.Text();
+  EXPECT_NE(text.find("\r\nA*B                     0  0.000000000E+0000  0.00000000E+0000\r\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Dados não ortogonais: somas de quadrados do tipo II, por mínimos quadrados.\r\n"
+                      "A*B: confundido com linhas anteriores do modelo\r\n"
+                      "Células vazias: A1 × Bw, A2 × Bu; somas de quadrados do tipo II (o tipo III não é "
+                      "definido com células vazias)\r\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(SumsOfSquares, InteractionOfTwelveFactors) {

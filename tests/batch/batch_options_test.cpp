@@ -247,6 +247,17 @@ TEST(CommandLine, DefaultsAndHelp) {
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   EXPECT_TRUE(ParseCommandLine({"anova", "--tabela", "x", "-h"}).help);
   EXPECT_THAT(HelpText(), HasSubstr("--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\""));
+  EXPECT_EQ(cl.options.somasQuadrados, 3);
+  EXPECT_THAT(HelpText(), HasSubstr("--somas-quadrados I|II|III"));
+}
+
+TEST(CommandLine, TypeOfSumsOfSquares) {
+  const std::vector<std::pair<std::string, int>> cases = {{"I", 1}, {"II", 2}, {"III", 3}, {"ii", 2}, {"3", 3}};
+  for (const auto& [text, type] : cases)
+    EXPECT_EQ(ParseCommandLine({"anova", "--tabela", "t.fdt", "--resposta", "Y", "--somas-quadrados", text})
+                  .options.somasQuadrados,
+              type)
+        << text;
 }
 
 TEST(CommandLine, Refusals) {
@@ -264,6 +275,7 @@ TEST(CommandLine, Refusals) {
       {{"anova", "--tabela", "t.fdt", "--resposta", "Y", "--semente", "7x"}, "inteiro"},
       {{"anova", "--tabela", "t.fdt", "--resposta", "Y", "--opcao", "Trat"}, "falta o teste"},
       {{"anova", "--tabela", "t.fdt", "--resposta", "Y", "--k-waller", "0.5"}, "maior que 1"},
+      {{"anova", "--tabela", "t.fdt", "--resposta", "Y", "--somas-quadrados", "IV"}, "não é I, II ou III"},
   };
   for (const auto& [args, message] : cases) {
     try {

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # The include rules of the layers, checked over every source of src/ (SRC):
 #   numeric/  includes nothing else of the project;
+#   linear/   (the linear-model engine) includes only numeric/;
 #   shell/    includes only shell/ (the ports, reports and main window every chain uses);
 #   data/     includes only data/, shell/ and numeric/;
 #   a procedure's subsystem includes shell/, data/, numeric/ and computations of another
@@ -48,6 +49,8 @@ foreach(f IN LISTS files)
     set(why "")
     if(own STREQUAL "numeric")
       set(why "numeric/ includes nothing else of the project")
+    elseif(own STREQUAL "linear" AND NOT to STREQUAL "numeric")
+      set(why "linear/ includes only numeric/")
     elseif(own STREQUAL "shell")
       set(why "shell/ includes no subsystem")
     elseif(own STREQUAL "data" AND NOT to MATCHES "^(shell|numeric)$")

@@ -14,6 +14,21 @@ using shell::FormatFixed;
 using shell::FormatGeneral;
 using shell::FormatInt;
 
+std::vector<double> CovarianceOfCounts(const std::vector<double>& n) {
+  bool equal = true;
+  for (double v : n) equal = equal && v == n.front();
+  if (equal) return {};
+  std::vector<double> cov(n.size() * n.size(), 0.0);
+  for (std::size_t i = 0; i < n.size(); ++i) cov[i * n.size() + i] = 1.0 / n[i];
+  return cov;
+}
+
+std::vector<double> WeightsOfCounts(const std::vector<double>& n) {
+  std::vector<double> w = CovarianceOfCounts(n);
+  for (std::size_t i = 0; i < n.size() && !w.empty(); ++i) w[i * n.size() + i] = n[i];
+  return w;
+}
+
 std::string ContrastLevelLabel(double x) {
   // Whole levels in a 16-character field without decimals; other levels keep their digits,
   // so that 2.5 and 3 never print alike.
@@ -59,7 +74,18 @@ ContrastResult CalculaContraste(const ContrastContext& ctx, int n, const std::ve
   res.alpha = alpha;
 
   res.Y = PY / res.P + NY / res.N;
-  res.V = (P2 / (res.P * res.P) + N2 / (res.N * res.N)) * qme / ctx.r;
+  if (ctx.cov.empty()) {
+    res.V = (P2 / (res.P * res.P) + N2 / (res.N * res.N)) * qme / ctx.r;
+  } else {
+    // V = c~' Sigma c~ with the rescaled coefficients c~.
+    const std::size_t m = ctx.means.size();
+    std::vector<double> ct(m, 0.0);
+    for (std::size_t i = 0; i < c.size() && i < m; ++i) ct[i] = c[i] > 0 ? c[i] / res.P : c[i] < 0 ? c[i] / res.N : 0.0;
+    double q = 0;
+    for (std::size_t i = 0; i < m; ++i)
+      for (std::size_t j = 0; j < m; ++j) q += ct[i] * ct[j] * ctx.cov[i * m + j];
+    res.V = q * qme;
+  }
   if (res.V < 0) res.V = 0;
   res.s = std::sqrt(res.V);
   if (res.s <= 0) res.s = 1e-8;
@@ -79,7 +105,8 @@ ContrastResult CalculaContraste(const ContrastContext& ctx, int n, const std::ve
 
   std::string& b = res.block;
   b += R + "Contraste para a FV " + ctx.fvColumnName + kEol + R;
-  b += "Média harmonica do número de repetições (r): " + FormatGeneral(ctx.r) + kEol;
+  b += (ctx.adjusted ? "Repetições efetivas das médias ajustadas (r): " : "Média harmonica do número de repetições (r): ") +
+       FormatGeneral(ctx.r) + kEol;
   b += "Erro padrão de cada média dessa FV:  " + FormatGeneral(std::sqrt(qme / ctx.r)) + kEol;
   b += "CONTRASTE NÚMERO " + std::to_string(n) + kEol + R + kEol;
   b += R + "O contraste testado está apresentado a seguir:" + kEol + R;

@@ -24,7 +24,18 @@ struct ContrastContext {
   ErrorLine erro;
   double alphaOption = 0.05;         // significance level of the option slot
   Copy copy = Copy::Main;
+  // Covariance of the means divided by QME (k x k, row-major). Empty: independent means of
+  // variance QME / r each. Unequal counts give diag(1 / n_i); adjusted means (non-orthogonal
+  // data) their own covariance, with `adjusted` set and r their effective r.
+  std::vector<double> cov;
+  bool adjusted = false;
 };
+
+// diag(1 / n_i) when the counts differ (empty when they are all equal).
+std::vector<double> CovarianceOfCounts(const std::vector<double>& n);
+// diag(n_i) when the counts differ (empty when they are all equal): the weights of the
+// regression on levels.
+std::vector<double> WeightsOfCounts(const std::vector<double>& n);
 
 struct ContrastResult {
   double P = 0, N = 0;        // sums of the positive coefficients and of |negative| ones

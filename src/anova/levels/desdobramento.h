@@ -20,6 +20,12 @@ void Desdobramento(AnovaContext& ctx, int v, int t, int fv, int slot);
 // Satterthwaite's degrees of freedom (f holds them unrounded).
 Var_Q_Anava ErroDesdobramento(const AnovaState& st, int fv, int slot);
 
+// The split table's header (the split factor, the other factors, the column titles), one
+// combination's row (its Fc against the split's error E is returned in fc), and the error row.
+std::string SplitHeader(const std::string& fName, const std::vector<std::string>& others);
+std::string SplitRow(const std::string& fName, int c, int df, double sq, const Var_Q_Anava& E, double& fc);
+std::string SplitErrorRow(const Var_Q_Anava& E);
+
 // Appends items to `text`, each followed by a space, starting a new line before an item
 // that would make the current line longer than 80 characters. `text` may already hold the
 // start of the current line.

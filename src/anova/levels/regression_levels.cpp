@@ -124,6 +124,8 @@ RegressionLevelsResult RegressaoNiveis(const RegressionLevelsInput& in) {
   const std::size_t k = std::min(in.x.size(), in.means.size());
   const bool split = in.copy == Copy::Splitting;
   const double r = in.r;
+  // With weights the sums of squares are on the table's scale already.
+  const double scale = in.weight.empty() ? r : 1.0;
   const double qme = in.erro.qm;
   const std::int32_t nu = in.erro.gl;
   const int y = p + 1;
@@ -139,10 +141,23 @@ RegressionLevelsResult RegressaoNiveis(const RegressionLevelsInput& in) {
 
   MatrizVarredura M;
   M.m = p + 2;
-  for (std::size_t i = 0; i < k; ++i) {
-    const auto v = row(i);
-    for (int a = 0; a < M.m; ++a)
-      for (int b = 0; b < M.m; ++b) M.XX[a][b] += v[a] * v[b];
+  if (in.weight.empty()) {
+    for (std::size_t i = 0; i < k; ++i) {
+      const auto v = row(i);
+      for (int a = 0; a < M.m; ++a)
+        for (int b = 0; b < M.m; ++b) M.XX[a][b] += v[a] * v[b];
+    }
+  } else {
+    for (std::size_t i = 0; i < k; ++i) {
+      const auto vi = row(i);
+      for (std::size_t j = 0; j < k; ++j) {
+        const double w = in.weight[i * k + j];
+        if (w == 0) continue;
+        const auto vj = row(j);
+        for (int a = 0; a < M.m; ++a)
+          for (int b = 0; b < M.m; ++b) M.XX[a][b] += vi[a] * w * vj[b];
+      }
+    }
   }
   M.IniciaVarredura();
   M.Varredura(0);
@@ -150,7 +165,7 @@ RegressionLevelsResult RegressaoNiveis(const RegressionLevelsInput& in) {
   RegressionLevelsResult res;
   res.SQseq.assign(p + 1, 0);
   res.SQres.assign(p + 1, 0);
-  const double ss0 = M.XX[y][y] * r;
+  const double ss0 = M.XX[y][y] * scale;
   res.SQseq[0] = res.SQres[0] = ss0;
   double current = ss0;
 
@@ -169,9 +184,9 @@ RegressionLevelsResult RegressaoNiveis(const RegressionLevelsInput& in) {
 
   for (int q = 1; q <= p; ++q) {
     M.Varredura(q);
-    res.SQseq[q] = current - M.XX[y][y] * r;
+    res.SQseq[q] = current - M.XX[y][y] * scale;
     res.SQres[q] = res.SQres[q - 1] - res.SQseq[q];
-    current = M.XX[y][y] * r;
+    current = M.XX[y][y] * scale;
 
     RegressionModel model;
     res.npar = 0;
@@ -189,7 +204,7 @@ RegressionLevelsResult RegressaoNiveis(const RegressionLevelsInput& in) {
     out += std::string("Parâmetro     Estimativa         SE          H0: Par=0        Pr>|t|") + kEol + R;
     for (int i = 0; i <= q; ++i) {
       const double est = M.XX[i][y];
-      const double v = M.XX[i][i] * qme / r;
+      const double v = M.XX[i][i] * qme / scale;
       const double se = v > 0 ? std::sqrt(v) : 1e-8;
       const double t = est / se;
       const double pr = 2 * (1 - numeric::ProbT(nu, std::fabs(t)));

@@ -41,6 +41,10 @@ struct RegressionLevelsInput {
   std::vector<double> x;      // level values, levels in first-appearance order
   std::vector<double> means;  // level means, same order
   double r = 1;               // harmonic mean of the level counts
+  // Weights of the level means (k x k, row-major): the inverse of their covariance divided
+  // by QME. Empty: every mean has weight r. Unequal counts give diag(n_i); adjusted means
+  // (non-orthogonal data) the inverse of their covariance (generalised least squares).
+  std::vector<double> weight;
   ErrorLine erro;
   std::vector<int> terms;     // term codes, 1 .. 10 of them
   Copy copy = Copy::Main;

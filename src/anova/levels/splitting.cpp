@@ -114,6 +114,39 @@ Var_Q_Anava ErroDesdobramento(const AnovaState& st, int fv, int slot) {
   return e;
 }
 
+std::string SplitHeader(const std::string& fName, const std::vector<std::string>& others) {
+  const std::string D = kRule + kEol;
+  std::string head = D + "Análise do desdobramento de " + fName + " dentro de cada nível de:" +
+                     kEol + kEol;
+  AppendWrapped(head, others);
+  head += kEol;
+  head += D + kEol + kEol + "                     TABELA DE ANÁLISE DE VARIÂNCIA" + kEol + kEol + D;
+  head += std::string("FV                  ") + " " + "  GL" + " " + "                SQ" + " " +
+          "               QM" + " " + "      Fc " + " " + "P(F>Fc)" + kEol + D;
+  return head;
+}
+
+std::string SplitRow(const std::string& fName, int c, int df, double sq, const Var_Q_Anava& E, double& fc) {
+  const double qm = df >= 1 ? sq / df : 0.0;
+  fc = E.qm > 0 ? qm / E.qm : 1e99;
+  double p;
+  if (E.gl < 1 || df < 1)
+    p = 1e-6;
+  else if (fc <= 1e-10)
+    p = 1.0;
+  else
+    p = fc < 100 ? 1 - numeric::means::ProbF(df, E.gl, fc) : 1 - numeric::means::ProbFAprox(df, E.gl, fc);
+  if (p <= 0) p = 1e-6;
+  return shell::PadRight(shell::Utf8Left(fName, 17), 17) + "/" + std::to_string(c) + " " + FormatInt(df, 4) + " " +
+         SqText(sq, 18) + " " + SqText(qm, 17) + " " + (fc <= 1e7 ? FormatFixed(fc, 10, 3) : FormatSci(fc, 10)) +
+         " " + FormatFixed(p, 5, 4) + kEol;
+}
+
+std::string SplitErrorRow(const Var_Q_Anava& E) {
+  return shell::PadRight("Erro    ", 19) + " " + FormatInt(E.gl, 4) + " " + SqText(E.sq, 18) + " " +
+         SqText(E.qm, 17) + kEol + kRule + kEol;
+}
+
 void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
   AnovaState& st = ctx.state;
   ScratchTable& tab = st.aq_tab1;
@@ -138,14 +171,7 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
   if (fCol < 0 || fCol >= tab.ColumnCount()) throw std::runtime_error("Fator não encontrado: " + fName);
 
   const std::string D = kRule + kEol;
-  std::string head = D + "Análise do desdobramento de " + fName + " dentro de cada nível de:" +
-                     kEol + kEol;
-  AppendWrapped(head, others);
-  head += kEol;
-  head += D + kEol + kEol + "                     TABELA DE ANÁLISE DE VARIÂNCIA" + kEol + kEol + D;
-  head += std::string("FV                  ") + " " + "  GL" + " " + "                SQ" + " " +
-          "               QM" + " " + "      Fc " + " " + "P(F>Fc)" + kEol + D;
-  ctx.report.AppendText(head);
+  ctx.report.AppendText(SplitHeader(fName, others));
 
   std::vector<int> order = otherCols;
   order.push_back(fCol);
@@ -163,7 +189,6 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
   const std::string responseName =
       v >= 1 && v <= static_cast<int>(st.responses.size()) ? st.responses[static_cast<std::size_t>(v - 1)]
                                                            : std::string();
-  const std::string fLabel = shell::PadRight(shell::Utf8Left(fName, 17), 17);
 
   const int N = tab.RecordCount();
   int c = 0;
@@ -197,25 +222,10 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
     const double count = last - first + 1;
     const double sq = sumT2n - total * total / count;
     const int df = static_cast<int>(lm.means.size()) - 1;
-    const double qm = df >= 1 ? sq / df : 0.0;
 
-    // d, e. F test against the split's error.
-    const double fc = E.qm > 0 ? qm / E.qm : 1e99;
-    double p;
-    if (E.gl < 1 || df < 1)
-      p = 1e-6;
-    else if (fc <= 1e-10)
-      p = 1.0;
-    else
-      p = fc < 100 ? 1 - numeric::means::ProbF(df, E.gl, fc)
-                   : 1 - numeric::means::ProbFAprox(df, E.gl, fc);
-    if (p <= 0) p = 1e-6;
-
-    // f. the combination's row.
-    ctx.report.AppendText(fLabel + "/" + std::to_string(c) + " " + FormatInt(df, 4) + " " +
-                          SqText(sq, 18) + " " + SqText(qm, 17) + " " +
-                          (fc <= 1e7 ? FormatFixed(fc, 10, 3) : FormatSci(fc, 10)) + " " +
-                          FormatFixed(p, 5, 4) + kEol);
+    // d, e, f. F test against the split's error and the combination's row.
+    double fc = 0;
+    ctx.report.AppendText(SplitRow(fName, c, df, sq, E, fc));
 
     // g. the slot's option within the combination.
     if (const char* title = TitleOf(code)) buffer.AppendText(std::string(title) + kEol);
@@ -253,6 +263,9 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
         cc.means.push_back(m.media);
       }
       cc.r = lm.r;
+      std::vector<double> counts;
+      for (const auto& m : lm.means) counts.push_back(m.n);
+      cc.cov = CovarianceOfCounts(counts);
       cc.erro = erro;
       cc.alphaOption = st.Op_Alpha[f][s];
       cc.copy = Copy::Splitting;
@@ -273,6 +286,9 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
           in.means.push_back(m.media);
         }
         in.r = lm.r;
+        std::vector<double> counts;
+        for (const auto& m : lm.means) counts.push_back(m.n);
+        in.weight = WeightsOfCounts(counts);
         in.erro = erro;
         const auto& reg = st.Op_Reg[f][s];
         const int p = reg[0] > kMaxRegressionTerms ? kMaxRegressionTerms : reg[0];
@@ -294,8 +310,7 @@ void Desdobramento(AnovaContext& ctx, int v, int /*t*/, int fv, int slot) {
   }
 
   // Error row, codification, then the tests.
-  ctx.report.AppendText(shell::PadRight("Erro    ", 19) + " " + FormatInt(E.gl, 4) + " " +
-                        SqText(E.sq, 18) + " " + SqText(E.qm, 17) + kEol + D);
+  ctx.report.AppendText(SplitErrorRow(E));
   ctx.report.AppendText(std::string(kEol) + cod + kEol);
   ctx.report.AppendText(buffer.Text());
 }

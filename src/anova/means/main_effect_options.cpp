@@ -24,6 +24,9 @@ void ContrastesDoSlot(AnovaContext& ctx, const SlotMeans& m) {
     cc.means.push_back(lm.media);
   }
   cc.r = m.levels.r;
+  std::vector<double> counts;
+  for (const LevelMean& lm : m.levels.means) counts.push_back(lm.n);
+  cc.cov = levels::CovarianceOfCounts(counts);  // unequal counts: sum of c~_i^2 / n_i
   cc.erro = Erro(m.erro);
   cc.alphaOption = st.Op_Alpha[static_cast<std::size_t>(m.fv)][static_cast<std::size_t>(m.slot)];
   cc.copy = levels::Copy::Main;
@@ -51,6 +54,9 @@ void RegressaoDoSlot(AnovaContext& ctx, const SlotMeans& m) {
     in.means.push_back(lm.media);
   }
   in.r = m.levels.r;
+  std::vector<double> counts;
+  for (const LevelMean& lm : m.levels.means) counts.push_back(lm.n);
+  in.weight = levels::WeightsOfCounts(counts);  // unequal counts: weights n_i
   in.erro = Erro(m.erro);
   const auto& reg = st.Op_Reg[static_cast<std::size_t>(m.fv)][static_cast<std::size_t>(m.slot)];
   const int p = reg[0] > kMaxRegTerms ? kMaxRegTerms : reg[0];

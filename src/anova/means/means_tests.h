@@ -131,9 +131,15 @@ std::string RotuloNivel(std::string_view label);
 std::string LinhaMedia(const LevelMean& m, std::int32_t position, const std::vector<Group>& groups,
                        bool only_own_group);
 // The common block: r, standard error, the table header and one line per sorted mean.
+// adjusted: the means are adjusted means (non-orthogonal data) and r their effective number
+// of repetitions, 2 QME / (mean over pairs of the variance of a difference).
 void ImprimeTabelaMedias(shell::Report& out, const std::vector<LevelMean>& sorted, double r,
                          const ErrorLine& e, const std::vector<Group>& groups,
-                         bool only_own_group);
+                         bool only_own_group, bool adjusted = false);
+
+// Captions of the common block on adjusted means.
+inline constexpr const char* kCaptionRAjustadas = "Repetições efetivas das médias ajustadas (r): ";
+inline constexpr const char* kCaptionEPAjustadas = "Erro padrão médio das médias ajustadas: ";
 
 // Title blocks: the main effects print "para a FV" titles; in the splitting of interactions
 // the Waller-Duncan title line is empty and SNK and Scott-Knott print none.
@@ -146,6 +152,7 @@ struct MeansTestInput {
   double fc = 0;               // F of the treatments (Waller-Duncan)
   double k_waller = 100;       // Waller-Duncan k-ratio
   TitleStyle titles = TitleStyle::MainEffect;
+  bool adjusted = false;       // adjusted means with their effective r (non-orthogonal data)
 };
 
 // The state the tests read and write.

@@ -41,13 +41,13 @@ std::string LinhaMedia(const LevelMean& m, std::int32_t position, const std::vec
 
 void ImprimeTabelaMedias(shell::Report& out, const std::vector<LevelMean>& sorted, double r,
                          const ErrorLine& e, const std::vector<Group>& groups,
-                         bool only_own_group) {
+                         bool only_own_group, bool adjusted) {
   const std::string& rule = RegraMedias();
   std::string text;
-  text += "Média harmonica do número de repetições (r): ";
+  text += adjusted ? kCaptionRAjustadas : "Média harmonica do número de repetições (r): ";
   text += shell::FormatGeneral(r);
   text += kCrLf;
-  text += "Erro padrão: ";
+  text += adjusted ? kCaptionEPAjustadas : "Erro padrão: ";
   text += shell::FormatGeneral(std::sqrt(e.qm / r));
   text += kCrLf;
   text += rule;

@@ -65,7 +65,7 @@ MeansTestOutcome TesteAgrupa(const MeansTestInput& in, const std::vector<LevelMe
   }
   res.groups = AgrupaMedias(means, res.dms);
   ImprimeCabecalhoAgrupa(in, res.dms, alpha, st.t_waller, out);
-  ImprimeTabelaMedias(out, means, r, in.error, res.groups, false);
+  ImprimeTabelaMedias(out, means, r, in.error, res.groups, false, in.adjusted);
   return res;
 }
 
@@ -96,7 +96,7 @@ MeansTestOutcome TesteSNK(const MeansTestInput& in, const std::vector<LevelMean>
     return dms;
   });
   out.AppendText(rule + "\r\n");
-  ImprimeTabelaMedias(out, means, r, in.error, res.groups, false);
+  ImprimeTabelaMedias(out, means, r, in.error, res.groups, false, in.adjusted);
   return res;
 }
 
@@ -117,7 +117,7 @@ MeansTestOutcome TesteScottKnott(const MeansTestInput& in, const std::vector<Lev
   MeansTestOutcome res;
   res.groups = GruposScottKnott(means, alpha, in.error, r);
   out.AppendText("\r\n  NMS: " + shell::FormatGeneral(alpha) + "\r\n" + rule + "\r\n\r\n\r\n");
-  ImprimeTabelaMedias(out, means, r, in.error, res.groups, true);
+  ImprimeTabelaMedias(out, means, r, in.error, res.groups, true, in.adjusted);
   return res;
 }
 

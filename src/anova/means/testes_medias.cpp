@@ -1,8 +1,12 @@
 #include "anova/means/testes_medias.h"
 
 #include <exception>
+#include <new>
+#include <string>
 #include <stdexcept>
 
+#include "anova/least_squares.h"
+#include "anova/means/adjusted_tests.h"
 #include "anova/model_language.h"
 #include "anova/publication.h"
 #include "shell/format.h"
@@ -85,9 +89,22 @@ void TestesMediasFV(AnovaContext& ctx, int v, int t, int fv) {
   if (fv < 1 || fv > kMaxFV) return;
   const auto f = static_cast<std::size_t>(fv);
   const int count = st.Op_FV[f][0] > kMaxSlots ? kMaxSlots : st.Op_FV[f][0];
+  const bool adjusted = st.ls && st.ls->Active();
   for (int slot = 1; slot <= count; ++slot) {
     const std::uint8_t kind = st.identifica_FV[f];
-    if (kind == kMainEffect) {
+    if (adjusted) {
+      // Non-orthogonal data: adjusted means, compared pair by pair.
+      try {
+        if (kind == kMainEffect)
+          TestesMediasAjustadas(ctx, fv, slot);
+        else
+          DesdobramentoAjustado(ctx, v, fv, slot);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (...) {
+        ctx.prompter.Error(kMensagemErroSlot);
+      }
+    } else if (kind == kMainEffect) {
       try {
         TestesMediasSlot(ctx, v, t, fv, slot);
       } catch (...) {

@@ -194,6 +194,23 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
   v->addLayout(pub);
   connect(publicacao_, &QCheckBox::toggled, casas_, &QWidget::setEnabled);
   connect(publicacao_, &QCheckBox::toggled, casasLabel, &QWidget::setEnabled);
+  auto* tipos = new QHBoxLayout;
+  auto* tiposLabel = new QLabel(QStringLiteral("Somas de quadrados:"));
+  tiposLabel->setToolTip(QStringLiteral(
+      "Usado só em dados não ortogonais (parcelas perdidas, caselas desiguais, blocos "
+      "incompletos), analisados por mínimos quadrados"));
+  tipos->addWidget(tiposLabel);
+  tipoSQ_ = new QButtonGroup(this);
+  for (int t = 1; t <= 3; ++t) {
+    auto* r = new QRadioButton(QString::fromUtf8(t == 1 ? "tipo I" : t == 2 ? "tipo II" : "tipo III"));
+    r->setObjectName(QStringLiteral("TipoSQ%1").arg(t));
+    tipoSQ_->addButton(r, t);
+    tipos->addWidget(r);
+  }
+  tipos->addStretch();
+  v->addLayout(tipos);
+  // Kept in the form at once, like the other options: a click on a line refreshes the dialog.
+  connect(tipoSQ_, &QButtonGroup::idClicked, this, [this](int id) { f_.TipoSQ = id; });
   // Checks of the assumptions after each table.
   auto* press = new QGridLayout;
   pressupostos_ = new QCheckBox(QStringLiteral("Verificar pressupostos"));
@@ -241,6 +258,7 @@ OptionsDialog::OptionsDialog(TForm_Opcoes_ANAVA& form, QWidget* parent)
     Do([&] {
       f_.Publicacao = publicacao_->isChecked();
       f_.CasasDecimais = casas_->value();
+      f_.TipoSQ = tipoSQ_->checkedId() >= 1 ? tipoSQ_->checkedId() : 3;
       f_.Pressupostos = pressupostos_->isChecked();
       f_.NivelPressupostos = S(nivel_->text());
       f_.GruposPressupostos = grupos_->currentIndex() > 0 ? S(grupos_->currentText()) : std::string();
@@ -256,6 +274,7 @@ void OptionsDialog::Refresh() {
   publicacao_->setChecked(f_.Publicacao);
   casas_->setValue(f_.CasasDecimais);
   casas_->setEnabled(f_.Publicacao);
+  if (auto* b = tipoSQ_->button(f_.TipoSQ)) b->setChecked(true);
   pressupostos_->setChecked(f_.Pressupostos);
   nivel_->setEnabled(f_.Pressupostos);
   grupos_->setEnabled(f_.Pressupostos);

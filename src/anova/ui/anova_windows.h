@@ -46,6 +46,7 @@ class OptionsDialog : public AnovaDialog {
   QListWidget* list_;
   QCheckBox* publicacao_;
   QSpinBox* casas_;
+  QButtonGroup* tipoSQ_;  // "Somas de quadrados: tipo I / tipo II / tipo III"
   QListWidget* summary_;  // what was chosen so far
   QCheckBox* pressupostos_;
   QLineEdit* nivel_;
