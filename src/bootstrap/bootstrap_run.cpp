@@ -14,14 +14,15 @@
 
 namespace tolmex::bootstrap {
 
-std::string ColunaSumiu(const std::string& nome) { return "A coluna " + nome + " não existe mais"; }
+std::string ColunaSumiu(const std::string& nome) {
+  return "A coluna " + nome + " não existe mais";
+}
 
 std::string ComparacoesDemais(int k, int B) {
   const double kk = static_cast<double>(k) * k;
   const long long maxB = static_cast<long long>(std::floor(kParesMax / kk));
-  std::string m = "Comparações demais: k = " + std::to_string(k) +
-                  " tratamentos e B = " + std::to_string(B) +
-                  " reamostragens (k²·B passa de 10^9); ";
+  std::string m = "Comparações demais: k = " + std::to_string(k) + " tratamentos e B = " +
+                  std::to_string(B) + " reamostragens (k²·B passa de 10^9); ";
   if (maxB >= 1)
     m += "use no máximo " + std::to_string(maxB) + " reamostragens";
   else
@@ -72,8 +73,7 @@ std::optional<double> LeNumero(const std::string& text) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty() || s.front() == '+' || s.front() == ' ') return std::nullopt;
   double v = 0;
-  const auto [p, ec] =
-      std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
@@ -177,8 +177,7 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
     }
   } progresso{host, *B};
   Continua continua;
-  if (host)
-    continua = [host, total = *B](int feitas) { return host->Progress(kProgresso, feitas, total); };
+  if (host) continua = [host, total = *B](int feitas) { return host->Progress(kProgresso, feitas, total); };
   try {
     const std::string& nomeClasse = table->FieldName(classe);
     report.AppendText(" Análise da variável:  " + table->FieldName(resposta) + "\r\n\r\n");
@@ -193,9 +192,8 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
       report.AppendText(BlocoScottKnott(r, nome_tr, alpha));
     } else {
       const bool snk = c.procedimento == Procedimento::SNK;
-      report.AppendText(
-          snk ? "Comparações múltiplas bootstrap análogas ao procedimento SNK\r\n"
-              : "Comparações múltiplas bootstrap análogas ao procedimento de Tukey\r\n");
+      report.AppendText(snk ? "Comparações múltiplas bootstrap análogas ao procedimento SNK\r\n"
+                            : "Comparações múltiplas bootstrap análogas ao procedimento de Tukey\r\n");
       const ResultadoTukey r = TukeySNK(x, snk ? Tipo::SNK : Tipo::Tukey, *B, alpha, rnd, continua);
       report.AppendText(BlocoAnava(r.anava, r.probF, nomeClasse, *B));
       report.AppendText(BlocoProbabilidades(r, nome_tr));
