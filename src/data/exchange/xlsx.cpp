@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -259,16 +260,19 @@ bool ParseIndex(const char* s, std::int64_t& out) {
 
 enum class Kind : std::uint8_t { Number, Date, Text, Bool };
 
+// 16 bytes: a sheet may hold tens of millions.
 struct Cell {
-  std::int32_t row, col;
+  double num;  // Number, Date (our day serial), Bool (0 or 1); Text: index into the pool
+  std::int32_t row;
+  std::int16_t col;  // up to kMaxColumns
   Kind kind;
-  double num;          // Number, Date (our day serial), Bool (0 or 1)
-  std::uint32_t text;  // Text: index into the string pool
+  std::size_t text() const { return static_cast<std::size_t>(num); }
 };
+static_assert(kMaxColumns <= INT16_MAX);
 
 struct Sheet {
   std::vector<std::string> pool;  // shared strings, then inline and formula texts
-  std::vector<Cell> cells;
+  std::deque<Cell> cells;         // grows without copying (a sheet may hold millions)
 };
 
 double FromExcelSerial(double v, bool date1904) {
@@ -280,7 +284,7 @@ double FromExcelSerial(double v, bool date1904) {
 
 std::string CellTextOf(const Cell& c, const Sheet& s, const shell::NumberLocale& locale) {
   switch (c.kind) {
-    case Kind::Text: return s.pool[c.text];
+    case Kind::Text: return s.pool[c.text()];
     case Kind::Bool: return c.num != 0 ? "VERDADEIRO" : "FALSO";
     case Kind::Date: {
       const double frac = c.num - std::floor(c.num);
@@ -485,10 +489,10 @@ class SheetCells : public XmlHandler {
     }
     colNo_ = col;
     const std::string_view type = type_ ? std::string_view(*type_) : "n";
-    Cell cell{rr, col, Kind::Text, 0.0, 0};
+    Cell cell{0.0, rr, static_cast<std::int16_t>(col), Kind::Text};
     if (type == "inlineStr") {
       if (!hasIs_ || inlineText_.empty()) return;
-      cell.text = static_cast<std::uint32_t>(sheet_.pool.size());
+      cell.num = static_cast<double>(sheet_.pool.size());
       sheet_.pool.push_back(CellText(inlineText_));
     } else {
       if (!hasV_ || v_.empty()) return;
@@ -497,7 +501,7 @@ class SheetCells : public XmlHandler {
         std::int64_t idx;
         if (!ParseIndex(vtext, idx) || idx < 0 || static_cast<std::size_t>(idx) >= sharedCount_)
           throw DataError("índice de texto compartilhado inválido na planilha.");
-        cell.text = static_cast<std::uint32_t>(idx);
+        cell.num = static_cast<double>(idx);
       } else if (type == "b") {
         cell.kind = Kind::Bool;
         cell.num = v_ == "1" || v_ == "true" ? 1.0 : 0.0;
@@ -507,7 +511,7 @@ class SheetCells : public XmlHandler {
           cell.kind = Kind::Date;
           cell.num = *d;
         } else {
-          cell.text = static_cast<std::uint32_t>(sheet_.pool.size());
+          cell.num = static_cast<double>(sheet_.pool.size());
           sheet_.pool.push_back(CellText(vtext));
         }
       } else if (type == "n") {
@@ -520,7 +524,7 @@ class SheetCells : public XmlHandler {
         cell.kind = isDate ? Kind::Date : Kind::Number;
         cell.num = isDate ? FromExcelSerial(*d, date1904_) : *d;
       } else {  // "str" (a formula's text), "e" (an error such as #DIV/0!)
-        cell.text = static_cast<std::uint32_t>(sheet_.pool.size());
+        cell.num = static_cast<double>(sheet_.pool.size());
         sheet_.pool.push_back(CellText(vtext));
       }
     }
@@ -773,9 +777,12 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
     return result;
   }
   // The used range: the smallest block holding every cell with a value.
-  std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell& a, const Cell& b) {
+  // Cells come in order in every workbook seen; sorting is only needed otherwise.
+  const auto byPlace = [](const Cell& a, const Cell& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
+  };
+  if (!std::is_sorted(sheet.cells.begin(), sheet.cells.end(), byPlace))
+    std::stable_sort(sheet.cells.begin(), sheet.cells.end(), byPlace);
   int minRow = sheet.cells.front().row, maxRow = sheet.cells.back().row;
   const std::int64_t R = maxRow - minRow + 1, C = maxCol - minCol + 1;
   if (R * C > limits.cells) ThrowTooManyCells(limits.cells);
@@ -815,7 +822,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
     for (const Cell& cell : sheet.cells)
       if (cell.row > minRow && cell.kind == Kind::Text &&
           b.Type(cell.col - minCol) == FieldType::ftString)
-        text += sheet.pool[cell.text].size();
+        text += sheet.pool[cell.text()].size();
     b.ExpectRows(R - 1, text);
   }
   const char dec = locale.decimalSeparator;
@@ -843,7 +850,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
             b.SetNumber(c, cell->kind == Kind::Number ? FromExcelSerial(cell->num, date1904)
                                                       : cell->num);
           } else if (cell->kind == Kind::Text) {
-            if (auto d = ParseDateText(sheet.pool[cell->text]))
+            if (auto d = ParseDateText(sheet.pool[cell->text()]))
               b.SetNumber(c, *d);
             else
               b.Emptied(c);
@@ -851,7 +858,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
           break;
         default:
           if (cell->kind == Kind::Text)
-            b.SetText(c, sheet.pool[cell->text]);
+            b.SetText(c, sheet.pool[cell->text()]);
           else
             b.SetText(c, CellTextOf(*cell, sheet, locale));
       }

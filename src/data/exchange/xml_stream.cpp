@@ -117,15 +117,22 @@ void XmlStream::Feed(const char* data, std::size_t size) {
     const char* piece = data;
     std::size_t len = n;
     if (!m.utf16) {
+      // Runs of plain bytes are kept whole; the piece is copied only when a byte is dropped.
       m.clean.clear();
+      std::size_t run = 0;  // start of the bytes not yet copied
+      bool dropped = false;
       for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
+        if (m.need == 0 && b >= 0x20 && b < 0x80) continue;
         if (m.need > 0) {
           if (b < m.lo || b > m.hi) NotUtf8();
           --m.need;
           m.lo = 0x80, m.hi = 0xBF;
         } else if (b < 0x80) {
-          if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+          if (b == '\t' || b == '\n' || b == '\r') continue;
+          m.clean.append(data + run, i - run);
+          run = i + 1;
+          dropped = true;
         } else if (b >= 0xC2 && b <= 0xDF) {
           m.need = 1;
         } else if (b >= 0xE0 && b <= 0xEF) {
@@ -139,10 +146,12 @@ void XmlStream::Feed(const char* data, std::size_t size) {
         } else {
           NotUtf8();
         }
-        m.clean.push_back(static_cast<char>(b));
       }
-      piece = m.clean.data();
-      len = m.clean.size();
+      if (dropped) {
+        m.clean.append(data + run, n - run);
+        piece = m.clean.data();
+        len = m.clean.size();
+      }
     }
     m.Check(XML_Parse(m.parser, piece, static_cast<int>(len), XML_FALSE));
     data += n;
