@@ -670,8 +670,7 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
     }
     wb.Close();
   } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::u8path(tmp), ec);
+    shell::DiscardTemporary(tmp);
     throw;
   }
   try {
