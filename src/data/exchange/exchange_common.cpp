@@ -151,10 +151,11 @@ void TableBuilder::EnsureOpen() {
 
 void TableBuilder::Reserve(std::size_t rows) {
   EnsureOpen();
-  // A hint only: at most a million cells ahead, so that a wide header over many blank lines
-  // does not take memory for rows that never come.
+  // A hint only, within the cell limit. Room reserved for rows that never come (a wide header
+  // over many blank lines) is address space the system never backs with memory.
   const std::size_t cols = static_cast<std::size_t>(std::max(table_.FieldCount(), 1));
-  table_.Reserve(static_cast<int>(std::min<std::size_t>(rows, std::size_t{1'000'000} / cols)));
+  const auto cells = static_cast<std::size_t>(std::max<std::int64_t>(limits_.cells, 0));
+  table_.Reserve(static_cast<int>(std::min<std::size_t>({rows, cells / cols, INT32_MAX / 2})));
 }
 
 void TableBuilder::BeginRow() {
