@@ -1,4 +1,5 @@
-// Kernel density estimate of 10^6 values on 300 grid points, for each kernel under rule h2.
+// Kernel density estimate of 10^6 values on 300 and on 100000 grid points, for each kernel
+// under rule h2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,12 +25,15 @@ const std::vector<double>& Sample() {
 void BM_KernelEstimate(benchmark::State& state) {
   const auto& xs = Sample();
   const int kernel = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
   const double h = tolmex::kernel::Bandwidth(2, xs, 0);
   for (auto _ : state) {
-    auto e = tolmex::kernel::EstimateDensity(xs, kernel, h, 300);
+    auto e = tolmex::kernel::EstimateDensity(xs, kernel, h, points);
     benchmark::DoNotOptimize(e.f.data());
   }
 }
-BENCHMARK(BM_KernelEstimate)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelEstimate)
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {300, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache
   libsqlite3-dev libxlsxwriter-dev libzip-dev libpugixml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev zlib1g-dev
   xvfb xauth imagemagick poppler-utils fonts-liberation sqlite3 xdg-utils
-  qt6-translations-l10n libeigen3-dev)
+  qt6-translations-l10n libeigen3-dev libfast-float-dev libexpat1-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

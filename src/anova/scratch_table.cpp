@@ -64,17 +64,27 @@ bool ScratchTable::CopyFrom(const data::DataTable& table) {
     col.text = !data::IsNumeric(table.DataType(c));
     col.empty.resize(static_cast<std::size_t>(rows_));
     if (col.text) {
-      col.str.resize(static_cast<std::size_t>(rows_));
+      col.textId.resize(static_cast<std::size_t>(rows_));
+      std::unordered_map<std::string, std::int32_t> ids;
+      auto intern = [&](const std::string& t) {
+        auto [it, inserted] = ids.try_emplace(t, static_cast<std::int32_t>(col.dict.size()));
+        if (inserted) col.dict.push_back(t);
+        return it->second;
+      };
+      const std::string none;  // an empty cell holds the empty text
       for (int r = 0; r < rows_; ++r) {
         const bool e = table.IsNull(r, c);
         col.empty[static_cast<std::size_t>(r)] = e;
-        if (!e) {
-          const std::string& text = table.GetString(r, c);
-          // Texts of at most 30 bytes have at most 30 characters: no cut needed.
-          col.str[static_cast<std::size_t>(r)] =
-              text.size() <= static_cast<std::size_t>(kScratchTextLength) ? text
-                                                                          : shell::Utf8Left(text, kScratchTextLength);
+        if (e) {
+          col.textId[static_cast<std::size_t>(r)] = intern(none);
+          continue;
         }
+        const std::string& text = table.GetString(r, c);
+        // Texts of at most 30 bytes have at most 30 characters: no cut needed.
+        col.textId[static_cast<std::size_t>(r)] =
+            intern(text.size() <= static_cast<std::size_t>(kScratchTextLength)
+                       ? text
+                       : shell::Utf8Left(text, kScratchTextLength));
       }
 
     } else {
@@ -95,9 +105,19 @@ const ScratchTable::Column& ScratchTable::Coded(int column) const {
   const Column& col = cols_.at(static_cast<std::size_t>(column));
   if (!col.coded) {
     if (col.text) {
-      // Ordinal comparison of the bytes (UTF-8 keeps code-point order).
-      col.levels = RankValues(col.str, col.code, std::hash<std::string>(), std::equal_to<std::string>(),
-                              [](const std::string& a, const std::string& b) { return a < b; });
+      // The distinct texts in ordinal order of their bytes (UTF-8 keeps code-point order).
+      std::vector<std::int32_t> byText(col.dict.size());
+      std::iota(byText.begin(), byText.end(), 0);
+      std::sort(byText.begin(), byText.end(), [&](std::int32_t x, std::int32_t y) {
+        return col.dict[static_cast<std::size_t>(x)] < col.dict[static_cast<std::size_t>(y)];
+      });
+      std::vector<std::int32_t> rank(col.dict.size());
+      for (std::size_t r = 0; r < byText.size(); ++r)
+        rank[static_cast<std::size_t>(byText[r])] = static_cast<std::int32_t>(r);
+      col.code.resize(col.textId.size());
+      for (std::size_t i = 0; i < col.textId.size(); ++i)
+        col.code[i] = rank[static_cast<std::size_t>(col.textId[i])];
+      col.levels = static_cast<std::int32_t>(col.dict.size());
     } else {
       col.levels = RankValues(col.num, col.code, NumHash(), NumEq(), [](double a, double b) {
         const bool na = a != a, nb = b != b;
@@ -138,9 +158,10 @@ void ScratchTable::OrderByFactors(std::span<const int> columns) {
   for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
     const Column& col = Coded(*it);
     count.assign(static_cast<std::size_t>(col.levels) + 1, 0);
-    for (std::int32_t row : order_) ++count[static_cast<std::size_t>(col.code[row]) + 1];
+    const std::vector<std::int32_t>& code = col.code;
+    for (std::int32_t row : order_) ++count[static_cast<std::size_t>(code[row]) + 1];
     for (std::size_t l = 1; l < count.size(); ++l) count[l] += count[l - 1];
-    for (std::int32_t row : order_) tmp[static_cast<std::size_t>(count[col.code[row]]++)] = row;
+    for (std::int32_t row : order_) tmp[static_cast<std::size_t>(count[code[row]]++)] = row;
     order_.swap(tmp);
   }
 }
@@ -151,7 +172,7 @@ Var_arq_ord ScratchTable::ReadCell(int record, int column) const {
   Var_arq_ord cell;
   if (col.text) {
     cell.tipo = 2;
-    cell.v2 = col.str[row];
+    cell.v2 = col.Str(row);
   } else {
     cell.tipo = 1;
     cell.v1 = col.num[row];
@@ -175,7 +196,7 @@ const std::string& ScratchTable::Text(int record, int column) const {
 const std::string& ScratchTable::TextByRow(int row, int column) const {
   static const std::string kEmpty;
   const Column& col = cols_.at(static_cast<std::size_t>(column));
-  return col.text ? col.str.at(static_cast<std::size_t>(row)) : kEmpty;
+  return col.text ? col.Str(static_cast<std::size_t>(row)) : kEmpty;
 }
 
 bool ScratchTable::IsEmpty(int record, int column) const {

@@ -93,12 +93,15 @@ class ScratchTable {
   struct Column {
     bool text = false;
     std::vector<double> num;
-    std::vector<std::string> str;
+    // Text columns: each distinct text once, and per row its index.
+    std::vector<std::string> dict;
+    std::vector<std::int32_t> textId;
     std::vector<std::uint8_t> empty;
     // Level codes per row, computed on first use as a factor.
     mutable std::vector<std::int32_t> code;
     mutable std::int32_t levels = 0;
     mutable bool coded = false;
+    const std::string& Str(std::size_t row) const { return dict[static_cast<std::size_t>(textId[row])]; }
   };
   const Column& Coded(int column) const;
   std::vector<Column> cols_;

@@ -26,8 +26,8 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   if (o.semente) shell::GlobalRandom().Seed(*o.semente);
 
   BatchPrompter prompter(err);
-  BatchWindowHost host(o, prompter, table);
-  BatchTableSource source(table, o.tabela);
+  BatchTableSource source(std::move(table), o.tabela);  // one copy of the table, not two
+  BatchWindowHost host(o, prompter, source.Loaded());
   shell::AppState app(prompter, host);
   auto windows = std::make_unique<anova::AnovaWindows>(source, prompter, host);
   anova::AnovaChainPorts ports{prompter, host, source, app.FormNotaRich,

@@ -259,7 +259,7 @@ ResultadoTukey TukeySNK(const Matt& x, Tipo tipo, int B, double alpha, shell::Ra
   std::vector<double> medias, vals(K);
   std::vector<double> spanB(static_cast<std::size_t>(k), 0.0);
   for (int b = 1; b <= B; ++b) {
-    if (continua && b % 32 == 0 && !continua(b)) throw Cancelado{};
+    if (continua && !continua(b)) throw Cancelado{};
     Reamostra(x, amostra, rnd);
     const AnavaAmostra ab = AnavaBootstrap(amostra, r.anava, medias);
     if (ab.F >= r.anava.F) ++contF;
@@ -376,7 +376,7 @@ ResultadoControle ControleBootstrap(const Matt& x, int controle, int B, double a
   Matt amostra;
   std::vector<double> medias, vals(K);
   for (int b = 1; b <= B; ++b) {
-    if (continua && b % 32 == 0 && !continua(b)) throw Cancelado{};
+    if (continua && !continua(b)) throw Cancelado{};
     Reamostra(x, amostra, rnd);
     const AnavaAmostra ab = AnavaBootstrap(amostra, r.anava, medias);
     if (ab.F >= r.anava.F) ++contF;
@@ -483,7 +483,7 @@ ResultadoScottKnott ScottKnottBootstrap(const Matt& x, int B, double alpha, shel
   Matt amostra;
   std::vector<double> medias;
   for (int b = 1; b <= B; ++b) {
-    if (continua && b % 32 == 0 && !continua(b)) throw Cancelado{};
+    if (continua && !continua(b)) throw Cancelado{};
     Reamostra(x, amostra, rnd);
     const AnavaAmostra ab = AnavaBootstrap(amostra, r.anava, medias);
     if (ab.F >= r.anava.F) ++contF;

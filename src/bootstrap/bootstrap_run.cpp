@@ -18,6 +18,18 @@ std::string ColunaSumiu(const std::string& nome) {
   return "A coluna " + nome + " não existe mais";
 }
 
+std::string ComparacoesDemais(int k, int B) {
+  const double kk = static_cast<double>(k) * k;
+  const long long maxB = static_cast<long long>(std::floor(kParesMax / kk));
+  std::string m = "Comparações demais: k = " + std::to_string(k) + " tratamentos e B = " +
+                  std::to_string(B) + " reamostragens (k²·B passa de 10^9); ";
+  if (maxB >= 1)
+    m += "use no máximo " + std::to_string(maxB) + " reamostragens";
+  else
+    m += "há tratamentos demais para as comparações múltiplas";
+  return m;
+}
+
 namespace {
 
 constexpr int kBMax = 1000000;
@@ -140,6 +152,8 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
 
   if (k < 2) return linha(kDoisTratamentos);
   if (static_cast<double>(k) * *B > kArmazenamentoMax) return box(kReamostragensDemais);
+  if (c.opcao == Opcao::Multiplas && static_cast<double>(k) * k * *B > kParesMax)
+    return box(ComparacoesDemais(k, *B));
   const Matt x = LeResposta(*table, classe, resposta, decimais, nome_tr);
   const Anava obs = AnavaObservada(x);
   if (obs.glE <= 0) return linha(kSemGlErro);

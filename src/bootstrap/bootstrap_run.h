@@ -33,6 +33,10 @@ inline constexpr const char* kDoisTratamentos = "São necessários pelo menos do
 inline constexpr const char* kSemGlErro =
     "Não há graus de liberdade para o erro: cada tratamento tem um só valor";
 inline constexpr const char* kQmeZero = "Não há variação dentro dos tratamentos (QME = 0)";
+// All-pairs comparisons cost k² statistics per resample: k²·B above this is refused.
+inline constexpr double kParesMax = 1e9;
+// "Comparações demais: k = <k> tratamentos e B = <B> reamostragens (k²·B passa de 10^9); ..."
+std::string ComparacoesDemais(int k, int B);
 // "A coluna <nome> não existe mais".
 std::string ColunaSumiu(const std::string& nome);
 

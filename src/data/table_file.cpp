@@ -13,6 +13,7 @@
 #include <limits>
 #include <set>
 
+#include "data/exchange/exchange_common.h"
 #include "shell/file_io.h"
 #include "shell/text_utils.h"
 
@@ -291,6 +292,13 @@ void LoadTableFile(const std::string& path, DataTable& table, int maxColumns) {
     }
     if (count < 0 || count >= std::numeric_limits<int>::max())
       Fail("o arquivo tem registros demais");
+    // The same bound as an imported spreadsheet, before any row is read: empty cells take
+    // no room in the file but do in memory.
+    if (static_cast<double>(count) * static_cast<double>(defs.size()) >
+        static_cast<double>(exchange::kMaxSheetCells))
+      Fail("a tabela é grande demais para ser aberta (" + std::to_string(defs.size()) +
+           " colunas × " + std::to_string(count) + " registros passam de " +
+           std::to_string(exchange::kMaxSheetCells / 1'000'000) + " milhões de células)");
 
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < stored.size(); ++i) sql += (i ? ", " : "") + Quote(stored[i]);

@@ -193,9 +193,28 @@ void AnalisePorNivel(const data::DataTable& t, const std::vector<int>& cols, int
   }
   std::vector<std::pair<std::size_t, std::size_t>> groups;
   for (std::size_t g = 0; g + 1 < start.size(); ++g) groups.emplace_back(start[g], start[g + 1]);
+  auto analysed = [&](int c) {
+    return c >= 0 && c < t.FieldCount() && c != by && data::IsNumeric(t.DataType(c));
+  };
+  // Progress with "Cancelar" over the samples (many levels make a long run); closed however
+  // the analysis ends.
+  long long total = 0, done = 0;
+  for (int c : cols)
+    if (analysed(c)) total += static_cast<long long>(groups.size());
+  struct Fecha {
+    AnalysisPorts& p;
+    long long total;
+    ~Fecha() {
+      if (p.progresso) p.progresso(total, total);
+    }
+  } fecha{ports, total};
   for (int c : cols) {
-    if (c < 0 || c >= t.FieldCount() || c == by || !data::IsNumeric(t.DataType(c))) continue;
+    if (!analysed(c)) continue;
     for (const auto& [b, e] : groups) {
+      if (ports.progresso && !ports.progresso(done++, total)) {
+        Line(ports.report, kCancelado);
+        return;
+      }
       const int first = rows[b];
       const std::string nivel = numeric ? shell::FormatGeneral(t.GetFloat(first, by))
                                         : shell::Utf8Left(t.GetString(first, by), 30);

@@ -53,6 +53,9 @@ struct AnalysisPorts {
   SampleTestsPort* tests = nullptr;
   // Shows the frequency chart of a sample modally and returns when it closes.
   std::function<void(const HistogramaDados&)> histograma;
+  // Progress of a long analysis, `done` of `total` samples; false once the person asked to
+  // stop. A call with done >= total closes it. May be empty.
+  std::function<bool(long long done, long long total)> progresso = {};
 };
 
 // The blocks of one sorted sample: basic statistics, percentiles, the tests of the port,
@@ -84,5 +87,7 @@ inline constexpr const char* kMais60 =
 inline constexpr const char* kSemValores = "Nenhum valor numérico nas observações escolhidas";
 inline constexpr const char* kSemNivel = "Nenhuma observação com valor na variável ";
 inline constexpr int kMaxColunasPorNivel = 60;
+inline constexpr const char* kProgressoNiveis = "Calculando as estatísticas de cada nível...";
+inline constexpr const char* kCancelado = "Operação cancelada pelo usuário.";
 
 }  // namespace tolmex::descriptive

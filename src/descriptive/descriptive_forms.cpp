@@ -261,6 +261,9 @@ void TProcDesc::Analisar() {
                         [this](const HistogramaDados& h) {
                           hist_.dados = h;
                           p_.host.ShowModal(hist_);
+                        },
+                        [this](long long done, long long total) {
+                          return p_.host.Progress(kProgressoNiveis, done, total);
                         }};
     data::ControlsDisabled frozen(t);
     shell::BusyCursor busy(p_.host);

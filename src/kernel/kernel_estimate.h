@@ -30,11 +30,18 @@ struct Estimate {
 
 // The estimate at c points (c >= 1) for bandwidth h > 0 over a sorted sample (n >= 1):
 // x_p = a + p(b − a)/c, a = x(1) − 2h, b = x(n) + 2h; f = Σ K((x_p − x(i))/h) / (n h).
-// Only the values that can contribute are visited (the sample is sorted); the sums equal
-// those over the whole sample bit for bit.
-Estimate EstimateDensity(std::span<const double> sorted, int kernel, double h, int c);
+// The cost is about n + c whatever the data: the values are grouped in boxes of half a
+// bandwidth whose sums give their contribution at once. The bounded kernels take exactly
+// the values with |u| <= 1; the Gaussian leaves out only values farther than 8.6
+// bandwidths (weight below 1e-16 of the peak). Results agree with the plain sum to about
+// 1e-15 of the largest density. When few values lie within reach of each point, each
+// point's window is summed value by value instead (Automatic picks the cheaper way).
+enum class Summation { Automatic, Windows, Boxes };
+Estimate EstimateDensity(std::span<const double> sorted, int kernel, double h, int c,
+                         Summation how = Summation::Automatic);
 
-// The same sums over every value of the sample (reference for the windowed sums).
+// The same sums over every value of the sample, accumulated in long double (the reference
+// for the boxed sums).
 double DensityAtPlain(std::span<const double> sorted, int kernel, double h, double x);
 
 }  // namespace tolmex::kernel

@@ -1,6 +1,7 @@
 #include "shell/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,49 @@
 namespace tolmex::shell {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The temporaries of saves under way, for the interrupt handler (which may only read them).
+constexpr int kLiveSlots = 8;
+constexpr std::size_t kLivePath = 4096;
+char g_live[kLiveSlots][kLivePath];
+volatile sig_atomic_t g_liveUsed[kLiveSlots];
+
+void Track(const std::string& tmp) {
+  if (tmp.size() >= kLivePath) return;
+  for (int i = 0; i < kLiveSlots; ++i)
+    if (!g_liveUsed[i]) {
+      std::memcpy(g_live[i], tmp.c_str(), tmp.size() + 1);
+      g_liveUsed[i] = 1;
+      return;
+    }
+}
+
+void Untrack(const std::string& tmp) {
+  for (int i = 0; i < kLiveSlots; ++i)
+    if (g_liveUsed[i] && tmp == g_live[i]) g_liveUsed[i] = 0;
+}
+
+extern "C" void RemoveLiveAndRaise(int sig) {
+  for (int i = 0; i < kLiveSlots; ++i)
+    if (g_liveUsed[i]) ::unlink(g_live[i]);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+}  // namespace
+
+void DiscardTemporary(const std::string& tmp) {
+  ::unlink(tmp.c_str());
+  Untrack(tmp);
+}
+
+void RemoveTemporariesOnInterrupt() {
+  struct sigaction sa {};
+  sa.sa_handler = &RemoveLiveAndRaise;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+}
 
 std::string SystemErrorText(int err) {
   switch (err) {
@@ -132,12 +176,13 @@ std::string CreateTemporaryBeside(const std::string& target) {
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) Fail(target, "", errno);
   ::close(fd);
+  Track(tmpl);
   return tmpl;
 }
 
 void CommitTemporary(const std::string& tmp, const std::string& target) {
   auto fail = [&](int err) {
-    ::unlink(tmp.c_str());
+    DiscardTemporary(tmp);
     Fail(target, "", err);
   };
   // Keep the permissions of the file being replaced; new files get the usual 0666 & ~umask.
@@ -160,6 +205,7 @@ void CommitTemporary(const std::string& tmp, const std::string& target) {
   if (syncResult != 0) fail(syncErr);
   if (closeResult != 0) fail(closeErr);
   if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+  Untrack(tmp);
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(FolderOf(fs::path(target)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -174,7 +220,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    ::unlink(tmp.c_str());
+    DiscardTemporary(tmp);
     Fail(path, "", err);
   }
   const char* p = data.data();
@@ -185,7 +231,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      ::unlink(tmp.c_str());
+      DiscardTemporary(tmp);
       Fail(path, "", err);
     }
     p += n;
@@ -193,7 +239,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
   }
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(tmp.c_str());
+    DiscardTemporary(tmp);
     Fail(path, "", err);
   }
   CommitTemporary(tmp, target);

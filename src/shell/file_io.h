@@ -24,10 +24,16 @@ void WriteFileAtomic(const std::string& path, std::string_view data);
 std::string SaveTarget(const std::string& path);
 std::string CreateTemporaryBeside(const std::string& target);
 void CommitTemporary(const std::string& tmp, const std::string& target);
+// Removes a temporary that will not be committed.
+void DiscardTemporary(const std::string& tmp);
 
 // Removes the hidden temporaries of saves to `target` that were killed before their rename:
 // regular files named "." + the target's name + "." + six letters or digits, in its folder.
 void RemoveStaleTemporaries(const std::string& target);
+
+// On SIGINT and SIGTERM, removes the temporaries of saves under way, then ends the process
+// by that signal: an interrupted run leaves no partial file behind (the command line).
+void RemoveTemporariesOnInterrupt();
 
 // The system's error number as a Portuguese text ("Permissão negada", "Não há espaço no
 // dispositivo", "Sistema de arquivos somente leitura", ...).

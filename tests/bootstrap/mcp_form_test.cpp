@@ -281,6 +281,40 @@ TEST(TMCPMainChain, TooManyResamplesForManyTreatments) {
   EXPECT_EQ(j.form.UltimoResultado().desfecho, Desfecho::Recusado);
 }
 
+// k²·B above 10^9 is refused for the all-pairs procedures; the comparisons with a control
+// cost k per resample and run.
+TEST(TMCPMainChain, TooManyPairsForTheResamples) {
+  std::vector<std::string> cls;
+  std::vector<double> y;
+  for (int i = 0; i < 1001; ++i)
+    for (int r = 0; r < 2; ++r) {
+      cls.push_back("T" + std::to_string(i));
+      y.push_back(i % 7 + r);
+    }
+  for (Procedimento p : {Procedimento::Tukey, Procedimento::SNK, Procedimento::ScottKnott}) {
+    Janela j(testing::Tabela(cls, y), "dados.fdt");
+    j.prompter.ExpectMessage(
+        "Comparações demais: k = 1001 tratamentos e B = 1000 reamostragens (k²·B passa de 10^9); "
+        "use no máximo 998 reamostragens");
+    j.Roda([p](TMCPMain& m) {
+      m.VariaveisIndex = 1;
+      m.nsimboot = "1000";
+      m.opcao = Opcao::Multiplas;
+      m.procedimento = p;
+    });
+    EXPECT_EQ(j.form.UltimoResultado().desfecho, Desfecho::Recusado);
+  }
+  Janela j(testing::Tabela(cls, y), "dados.fdt");
+  j.Roda([](TMCPMain& m) {
+    m.VariaveisIndex = 1;
+    m.nsimboot = "1000";
+  });
+  EXPECT_EQ(j.form.UltimoResultado().desfecho, Desfecho::Analisado);
+  EXPECT_EQ(ComparacoesDemais(40000, 5),
+            "Comparações demais: k = 40000 tratamentos e B = 5 reamostragens (k²·B passa de "
+            "10^9); há tratamentos demais para as comparações múltiplas");
+}
+
 TEST(TMCPMainChain, NoTableOpen) {
   Janela j(Feijao());
   j.prompter.ExpectMessage("Você precisa associar um arquivo e uma variável antes.");

@@ -243,6 +243,36 @@ TEST(TableFile, RefusesForeignDamagedAndNewerFiles) {
 
 // A save that cannot be completed (here: the file-size limit stands in for a full disk)
 // keeps the previous file and leaves no temporary file behind.
+// A small file of many empty cells (2000 columns × 25,001 rows, 50,002,000 cells) is refused
+// before its rows are read.
+TEST(TableFile, RefusesMoreCellsThanAnImportBeforeReadingRows) {
+  TempDir dir;
+  // Rows first, then the columns: old rows keep their short records, as ALTER TABLE leaves them.
+  std::string sql = std::string("BEGIN;") + kMeta +
+                    "INSERT INTO tolmex_tabela VALUES ('formato','tolmex-tabela'),('versao','1');"
+                    "INSERT INTO tolmex_campos VALUES (1,'x','x','ftFloat',0);"
+                    "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 25001)"
+                    " INSERT INTO dados (x) SELECT NULL FROM r;";
+  for (int c = 2; c <= 2000; ++c) {
+    const std::string n = "c" + std::to_string(c);
+    sql += "ALTER TABLE dados ADD COLUMN " + n + " REAL;INSERT INTO tolmex_campos VALUES (" +
+           std::to_string(c) + ",'" + n + "','" + n + "','ftFloat',0);";
+  }
+  sql += "COMMIT;";
+  const std::string path = SqliteFile(dir, "vazia.fdt", sql);
+  EXPECT_LT(fs::file_size(path), 2u << 20);
+  DataTable t;
+  try {
+    LoadTableFile(path, t);
+    ADD_FAILURE() << "read";
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "a tabela é grande demais para ser aberta (2000 colunas × 25001 registros passam "
+              "de 50 milhões de células)");
+  }
+  EXPECT_EQ(t.FieldCount(), 0);
+}
+
 TEST(TableFile, FailedSaveKeepsPreviousFile) {
   TempDir dir;
   const std::string path = dir.File("t.fdt");

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "data/data_table.h"
+#include "descriptive/descriptive_analysis.h"
 #include "descriptive/descriptive_chain.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
@@ -393,6 +394,36 @@ TEST(Equivalences, ByLevelEqualsTheRangeAnalysisOfEachLevel) {
     expected += first + "by variável: grupo\r\nNível: " + level + "\r\n" + part.substr(first.size());
   }
   EXPECT_EQ(testing::Visible(byLevel), testing::Visible(expected));
+}
+
+// The by-level analysis offers its progress sample by sample; "Cancelar" stops it with a
+// line in the report, and the progress is closed either way.
+TEST(Equivalences, ByLevelProgressAndCancel) {
+  const data::DataTable t = Grouped(true);
+  for (long long stopAt : {1LL, 100LL}) {
+    shell::Report report;
+    ScriptedPrompter prompter;
+    std::vector<std::pair<long long, long long>> calls;
+    AnalysisPorts ports{report, prompter, nullptr, {}, [&](long long done, long long total) {
+                          calls.emplace_back(done, total);
+                          return done < stopAt;
+                        }};
+    AnalisePorNivel(t, {1, 2}, 0, OpcoesAnalise{}, ports);
+    const std::string text = report.Text();
+    std::size_t levels = 0;
+    for (std::size_t at = text.find("Nível: "); at != std::string::npos; at = text.find("Nível: ", at + 1))
+      ++levels;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(6LL, 6LL));  // 2 columns × 3 levels; closed
+    if (stopAt == 1) {
+      EXPECT_EQ(levels, 1u);
+      EXPECT_NE(text.find(std::string(kCancelado) + "\r\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(levels, 6u);
+      EXPECT_EQ(text.find(kCancelado), std::string::npos);
+    }
+    prompter.VerifyDone();
+  }
 }
 
 TEST(TablePath, RunNumbersRestartWhenTheWindowIsActivated) {

@@ -221,21 +221,18 @@ TEST_F(OdsTest, RefusesBrokenFilesAndSheetsBeyondTheLimits) {
   EXPECT_THROW(ReadOds(""), DataError);
 }
 
-// A sheet of more cells than the limit allows in little text: refused before its XML tree is
-// built, which would take many times the memory of the text.
-TEST_F(OdsTest, RefusesXmlWhoseTreeWouldExhaustMemory) {
-  const std::size_t elements = kMaxXmlTreeBytes / 128 + 1000;
+// The sheet is read as a stream, never as a tree: a million elements of no interest in the
+// header row cost no memory and the cells after them are read.
+TEST_F(OdsTest, ManyElementsStreamByWithoutATree) {
+  const std::size_t elements = 1000000;
   std::string xml = std::string(kHead) + "<table:table-row>";
-  xml.reserve(xml.size() + elements * 4 + 100);
+  xml.reserve(xml.size() + elements * 4 + 1000);
   for (std::size_t i = 0; i < elements; ++i) xml += "<a/>";
-  xml += std::string("</table:table-row>") + kTail;
-  try {
-    ReadOdsContent(xml);
-    FAIL() << "accepted";
-  } catch (const DataError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "a planilha é grande demais para ser lida (seriam precisos mais de 4 GB de memória).");
-  }
+  xml += Str("Nome") + "</table:table-row>" + Row(Str("x")) + kTail;
+  const ImportResult r = ReadOdsContent(xml);
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.table.FieldName(0), "Nome");
+  EXPECT_EQ(r.table.AsString(0, 0), "x");
 }
 
 TEST_F(OdsTest, ZipEntriesNeverInflateBeyondTheLimit) {

@@ -2,7 +2,10 @@
 // link names, keeps the old file's permissions, clears what killed saves of the same target left
 // behind, and says what the system refused in Portuguese.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,6 +85,35 @@ TEST(SaveHygiene, LinksPermissionsAndLeftoversOfKilledSaves) {
       EXPECT_FALSE(name.rfind(".alvo" + ext + ".", 0) == 0 && e.path() != notOurs) << name;
       EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
+  }
+}
+
+// Ctrl-C (or a kill) while a save is under way: the process ends by the signal and the
+// temporary of the save is gone; the target keeps its old contents.
+TEST(SaveHygiene, InterruptRemovesTheTemporaryOfASaveUnderWay) {
+  tolmex::testing::TempDir tmp;
+  const std::string target = tmp.File("relatorio.txt");
+  { std::ofstream(target) << "antigo"; }
+  for (int sig : {SIGINT, SIGTERM}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      shell::RemoveTemporariesOnInterrupt();
+      const std::string t = shell::CreateTemporaryBeside(target);
+      { std::ofstream(t) << "meio"; }
+      ::raise(sig);
+      _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(tmp.path())) {
+      ++files;
+      EXPECT_EQ(e.path().filename(), "relatorio.txt");
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(ReadAll(target), "antigo");
   }
 }
 

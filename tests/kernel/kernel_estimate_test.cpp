@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "kernel/kernel_estimate.h"
+#include "shell/format.h"
 
 namespace tolmex::kernel {
 namespace {
@@ -87,27 +89,88 @@ TEST(KernelEstimate, QuartilesAndFixedRules) {
   EXPECT_NEAR(SpreadN(big), std::sqrt(2.0 / 3.0), 1e-12);
 }
 
-TEST(KernelEstimate, WindowedSumsEqualThePlainLoopAndIntegrateToOne) {
+// Samples that stress the boxes: field data with ties, a tight cluster with far outliers
+// (boxes of one value and boxes of thousands), integers whose grid points fall exactly one
+// bandwidth from values (43 points put the grid on the integers: the edge of the bounded
+// kernels), and a large mean.
+std::vector<std::vector<double>> Samples() {
   std::mt19937_64 gen(20261212);
   std::normal_distribution<double> norm(50, 7);
-  std::vector<double> v(400);
-  for (double& x : v) x = std::round(norm(gen) * 10) / 10;  // ties, as in field data
-  const auto xs = Sorted(v);
-  for (int rule = 2; rule <= 4; ++rule)
-    for (int k = 1; k <= 5; ++k) {
-      const double h = Bandwidth(rule, xs, 0);
-      const Estimate e = EstimateDensity(xs, k, h, 1000);
-      double area = 0;
-      for (std::size_t p = 0; p < e.x.size(); ++p) {
-        ASSERT_EQ(e.f[p], DensityAtPlain(xs, k, h, e.x[p])) << "kernel " << k << " point " << p;
-        if (k <= 4 && (e.x[p] < xs.front() - h * 1.000001 || e.x[p] > xs.back() + h * 1.000001)) {
-          ASSERT_EQ(e.f[p], 0.0);
+  std::vector<std::vector<double>> out;
+  std::vector<double> v(3000);
+  for (double& x : v) x = std::round(norm(gen) * 10) / 10;
+  out.push_back(Sorted(v));
+  std::vector<double> cluster(5000);
+  for (double& x : cluster) x = 3 + 1e-3 * norm(gen);
+  for (double o : {-400.0, -2.5, 9.75, 1e4}) cluster.push_back(o);
+  out.push_back(Sorted(cluster));
+  std::vector<double> lattice;
+  for (int i = 0; i < 40; ++i)
+    for (int r = 0; r <= i % 7; ++r) lattice.push_back(i);
+  out.push_back(Sorted(lattice));
+  std::vector<double> big(2000);
+  for (double& x : big) x = 1e8 + norm(gen);
+  out.push_back(Sorted(big));
+  return out;
+}
+
+TEST(KernelEstimate, BoxedSumsAgreeWithThePlainSumAndPrintTheSame) {
+  int sample = 0;
+  double worst = 0;
+  for (const auto& xs : Samples()) {
+    ++sample;
+    const double spread = xs.back() - xs.front();
+    // The rules, a bandwidth of one (the lattice's spacing), a tiny and a wide one.
+    std::vector<double> hs = {Bandwidth(2, xs, 0), Bandwidth(3, xs, 0), Bandwidth(4, xs, 0), 1.0,
+                              spread * 1e-5,       spread * 3};
+    for (std::size_t hi = 0; hi < hs.size(); ++hi) {
+      const double h = hs[hi];
+      if (!(h > 0)) continue;
+      for (int k = 1; k <= 5; ++k) {
+        for (auto [c, how] : {std::pair{40, Summation::Boxes},
+                              {43, Summation::Boxes},
+                              {1000, Summation::Boxes},
+                              {43, Summation::Windows},
+                              {300, Summation::Automatic}}) {
+          const Estimate e = EstimateDensity(xs, k, h, c, how);
+          std::vector<double> plain(e.x.size());
+          double top = 0;
+          for (std::size_t p = 0; p < e.x.size(); ++p) {
+            plain[p] = DensityAtPlain(xs, k, h, e.x[p]);
+            top = std::max(top, plain[p]);
+          }
+          for (std::size_t p = 0; p < e.x.size(); ++p) {
+            worst = std::max(worst, std::fabs(e.f[p] - plain[p]) / top);
+            ASSERT_LE(std::fabs(e.f[p] - plain[p]), 1e-14 * top)
+                << "sample " << sample << " h " << h << " kernel " << k << " point " << p;
+            // The printed digits too, for the rules' bandwidths. (A typed h on a decimal grid
+            // can put a density exactly halfway between two printed values, where the last
+            // bit of any order of summation decides.)
+            if (hi < 3) {
+              ASSERT_EQ(shell::FormatFixed(e.f[p], 15, 12), shell::FormatFixed(plain[p], 15, 12))
+                  << "sample " << sample << " h " << h << " kernel " << k << " point " << p;
+            }
+            if (k <= 4 &&
+                (e.x[p] < xs.front() - h * 1.000001 || e.x[p] > xs.back() + h * 1.000001)) {
+              ASSERT_EQ(e.f[p], 0.0);
+            }
+          }
         }
-        area += e.f[p];
       }
-      area *= (e.x[1] - e.x[0]);
-      EXPECT_NEAR(area, 1.0, 1e-3) << "rule " << rule << " kernel " << k;
     }
+  }
+  std::printf("largest difference: %.3g of the largest density\n", worst);
+}
+
+TEST(KernelEstimate, EveryKernelIntegratesToOne) {
+  const auto xs = Samples().front();
+  for (int k = 1; k <= 5; ++k) {
+    const double h = Bandwidth(2, xs, 0);
+    const Estimate e = EstimateDensity(xs, k, h, 1000);
+    double area = 0;
+    for (double f : e.f) area += f;
+    EXPECT_NEAR(area * (e.x[1] - e.x[0]), 1.0, 1e-3) << "kernel " << k;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "data/exchange/csv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -31,6 +33,15 @@ std::size_t FirstInvalidUtf8(std::string_view s) {
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
+    // Plain ASCII eight bytes at a time.
+    if (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if ((w & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
@@ -309,9 +320,9 @@ ImportResult ReadCsv(std::string_view bytes, const ImportLimits& limits) {
       any = true;
       const int col = static_cast<int>(i);
       if (numeric[i]) {
-        // "," reads as a decimal point whatever the separator.
-        auto d = v.find('.') == std::string_view::npos ? ParseNumberWithPoint(v, ',')
-                                                        : ParseNumberWithPoint(v, '.');
+        // "," reads as a decimal point whatever the separator (when the text has no ".").
+        auto d = ParseNumberWithPoint(v, '.');
+        if (!d && v.find('.') == std::string_view::npos) d = ParseNumberWithPoint(v, ',');
         if (d)
           b.SetNumber(col, *d);
         else

@@ -1,6 +1,7 @@
 #include "data/exchange/exchange_common.h"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,12 +20,7 @@ std::optional<double> ParseNumberWithPoint(std::string_view text, char point) {
   // Only plain decimal forms: sign, digits with one point, optional exponent.
   const std::size_t n = text.size();
   if (n == 0) return std::nullopt;
-  char stack[128];
-  std::string heap;
-  if (n > sizeof stack) heap.resize(n);
-  char* buf = n > sizeof stack ? heap.data() : stack;
   std::size_t i = 0, digits = 0;
-  bool hasExp = false, negExp = false;
   if (text[0] == '+' || text[0] == '-') ++i;
   while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
   if (i < n && text[i] == point) {
@@ -34,26 +30,23 @@ std::optional<double> ParseNumberWithPoint(std::string_view text, char point) {
   if (digits == 0) return std::nullopt;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1, ed = 0;
-    if (j < n && (text[j] == '+' || text[j] == '-')) negExp = text[j] == '-', ++j;
+    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
     while (j < n && text[j] >= '0' && text[j] <= '9') ++j, ++ed;
     if (ed == 0) return std::nullopt;
-    hasExp = true;
     i = j;
   }
   if (i != n) return std::nullopt;
-  // from_chars ignores the C locale, which the GUI toolkit may have changed.
-  std::size_t m = 0;
-  for (std::size_t k = text[0] == '+' ? 1 : 0; k < n; ++k)
-    buf[m++] = text[k] == point ? '.' : text[k];
+  // Correctly rounded, with any decimal point and whatever the C locale (which the GUI
+  // toolkit may have changed). A leading "+" is not part of its grammar.
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  const char* last = text.data() + n;
   double v = 0;
-  auto [ptr, ec] = std::from_chars(buf, buf + m, v);
-  if (ptr != buf + m) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: an infinity would spoil every sum of the column, so such a
-    // text is not a number. Underflow gives a zero of the same sign.
-    if (!(hasExp && negExp)) return std::nullopt;
-    v = text[0] == '-' ? -0.0 : 0.0;
-  }
+  const auto r = fast_float::from_chars_advanced(
+      first, last, v, fast_float::parse_options{fast_float::chars_format::general, point});
+  if (r.ec != std::errc() || r.ptr != last) return std::nullopt;
+  // Beyond the range of a double: an infinity would spoil every sum of the column, so such a
+  // text is not a number. Underflow gives a zero of the same sign.
+  if (std::isinf(v)) return std::nullopt;
   return v;
 }
 
@@ -158,10 +151,11 @@ void TableBuilder::EnsureOpen() {
 
 void TableBuilder::Reserve(std::size_t rows) {
   EnsureOpen();
-  // A hint only: at most a million cells ahead, so that a wide header over many blank lines
-  // does not take memory for rows that never come.
+  // A hint only, within the cell limit. Room reserved for rows that never come (a wide header
+  // over many blank lines) is address space the system never backs with memory.
   const std::size_t cols = static_cast<std::size_t>(std::max(table_.FieldCount(), 1));
-  table_.Reserve(static_cast<int>(std::min<std::size_t>(rows, std::size_t{1'000'000} / cols)));
+  const auto cells = static_cast<std::size_t>(std::max<std::int64_t>(limits_.cells, 0));
+  table_.Reserve(static_cast<int>(std::min<std::size_t>({rows, cells / cols, INT32_MAX / 2})));
 }
 
 void TableBuilder::BeginRow() {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
-#include <pugixml.hpp>
-
+#include "data/exchange/xml_stream.h"
 #include "data/exchange/zip_archive.h"
 #include "data/table_convert.h"
 #include "shell/text_utils.h"
@@ -52,38 +52,11 @@ bool IEquals(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view LocalName(const char* qualified) {
-  std::string_view n(qualified);
-  const auto colon = n.find(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-bool LocalIs(const pugi::xml_node& n, std::string_view name) {
-  return n.type() == pugi::node_element && IEquals(LocalName(n.name()), name);
-}
-
-// The first element in document order whose local name is `name`.
-pugi::xml_node FindFirst(const pugi::xml_node& root, std::string_view name) {
-  // Iterative walk: deep documents must not exhaust the stack.
-  pugi::xml_node n = root.first_child();
-  while (n) {
-    if (LocalIs(n, name)) return n;
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n && !n.next_sibling() && n != root) n = n.parent();
-    if (!n || n == root) break;
-    n = n.next_sibling();
-  }
-  return {};
-}
-
 // Count from a repetition attribute: 1 when missing or not a positive integer.
-std::int64_t Repeat(const pugi::xml_node& n, std::string_view localAttr) {
-  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-    if (!IEquals(LocalName(a.name()), localAttr)) continue;
-    const char* v = a.value();
+std::int64_t Repeat(const char** attrs, std::string_view localAttr) {
+  for (const char** a = attrs; a[0]; a += 2) {
+    if (!IEquals(XmlLocalName(a[0]), localAttr)) continue;
+    const char* v = a[1];
     std::int64_t k = 0;
     auto [p, ec] = std::from_chars(v, v + std::strlen(v), k);
     if (ec != std::errc() || *p != '\0' || k < 1) return 1;
@@ -92,77 +65,123 @@ std::int64_t Repeat(const pugi::xml_node& n, std::string_view localAttr) {
   return 1;
 }
 
-// Text inside a paragraph or span: text nodes, with the space, tab and line-break elements;
-// notes attached to the cell are not part of its text.
-void GatherText(const pugi::xml_node& n, std::string& out, int depth) {
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-      out += c.value();
-    } else if (c.type() == pugi::node_element) {
-      if (LocalIs(c, "annotation")) continue;
-      if (LocalIs(c, "s")) {
-        out.append(static_cast<std::size_t>(std::min<std::int64_t>(Repeat(c, "c"), 1000)), ' ');
-      } else if (LocalIs(c, "tab")) {
-        out.push_back('\t');
-      } else if (LocalIs(c, "line-break")) {
-        out.push_back('\n');
-      } else if (depth < 64) {
-        GatherText(c, out, depth + 1);
-      }
-    }
-  }
+bool IsCell(std::string_view local) {
+  return IEquals(local, "table-cell") || IEquals(local, "covered-table-cell");
 }
 
-std::string CellTextRaw(const pugi::xml_node& cell) {
-  for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute())
-    if (std::strcmp(LocalName(a.name()).data(), "value") == 0) return a.value();
-  std::string out;
-  bool firstPara = true;
-  for (pugi::xml_node c = cell.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-      if (!shell::Trim(c.value()).empty()) out += c.value();
-      continue;
-    }
-    if (c.type() != pugi::node_element || LocalIs(c, "annotation")) continue;
-    // Paragraphs of one cell are its lines.
-    if (!firstPara) out.push_back('\n');
-    firstPara = false;
-    GatherText(c, out, 0);
-  }
-  return out;
-}
-
+// The rows of the first table of the document, in order (also those inside header-row and
+// row groups), as texts of their first cell positions with repeated cells expanded. A cell's
+// text is its value attribute, or its paragraphs joined by line breaks: text nodes, with the
+// space, tab and line-break elements; notes attached to the cell are not part of its text.
 // Control characters that XML 1.0 does not allow are dropped, so that what is read can be
 // written back.
-std::string CellText(const pugi::xml_node& cell) { return XmlSafeText(CellTextRaw(cell)); }
+class OdsRows : public XmlHandler {
+ public:
+  // Called with each row's index (from 0), texts and repetition. `limit` gives the number of
+  // cell positions wanted for a row index.
+  std::function<void(std::size_t, std::vector<std::string>&, std::int64_t)> onRow;
+  std::function<std::size_t(std::size_t)> limit;
 
-bool IsCell(const pugi::xml_node& n) {
-  return LocalIs(n, "table-cell") || LocalIs(n, "covered-table-cell");
-}
-
-// The rows of a sheet in order, also those inside header-row and row groups.
-void CollectRows(const pugi::xml_node& parent, std::vector<pugi::xml_node>& rows, int depth) {
-  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-    if (LocalIs(c, "table-row")) {
-      rows.push_back(c);
-    } else if (depth < 32 && (LocalIs(c, "table-header-rows") || LocalIs(c, "table-rows") ||
-                              LocalIs(c, "table-row-group"))) {
-      CollectRows(c, rows, depth + 1);
+  void Start(std::string_view name, const char** attrs) override {
+    const std::string_view local = XmlLocalName(name);
+    if (state_ == State::Before) {
+      if (IEquals(local, "table")) {
+        state_ = State::In;
+        stack_.push_back({Frame::Container, 0});
+      }
+      return;
     }
+    if (state_ != State::In) return;
+    const Frame top = stack_.back();
+    Frame next{Frame::Skip, 0};
+    switch (top.kind) {
+      case Frame::Container:
+        if (IEquals(local, "table-row")) {
+          next.kind = Frame::Row;
+          rowRepeat_ = Repeat(attrs, "number-rows-repeated");
+          texts_.clear();
+          rowLimit_ = limit(rowIndex_);
+        } else if (top.depth < 32 && (IEquals(local, "table-header-rows") ||
+                                      IEquals(local, "table-rows") ||
+                                      IEquals(local, "table-row-group"))) {
+          next = {Frame::Container, top.depth + 1};
+        }
+        break;
+      case Frame::Row:
+        if (IsCell(local) && texts_.size() < rowLimit_) {
+          next.kind = Frame::Cell;
+          cellRepeat_ = Repeat(attrs, "number-columns-repeated");
+          cell_.clear();
+          firstPara_ = true;
+          hasValue_ = false;
+          for (const char** a = attrs; a[0]; a += 2)
+            if (XmlLocalName(a[0]) == "value") {
+              cell_ = a[1];
+              hasValue_ = true;
+              break;
+            }
+        }
+        break;
+      case Frame::Cell:
+        if (hasValue_ || IEquals(local, "annotation")) break;
+        // Paragraphs of one cell are its lines.
+        if (!firstPara_) cell_.push_back('\n');
+        firstPara_ = false;
+        next = {Frame::Gather, 0};
+        break;
+      case Frame::Gather:
+        if (IEquals(local, "annotation")) break;
+        if (IEquals(local, "s")) {
+          cell_.append(static_cast<std::size_t>(std::min<std::int64_t>(Repeat(attrs, "c"), 1000)), ' ');
+        } else if (IEquals(local, "tab")) {
+          cell_.push_back('\t');
+        } else if (IEquals(local, "line-break")) {
+          cell_.push_back('\n');
+        } else if (top.depth < 64) {
+          next = {Frame::Gather, top.depth + 1};
+        }
+        break;
+      case Frame::Skip:
+        break;
+    }
+    stack_.push_back(next);
   }
-}
 
-// The texts of a row's first `limit` cell positions, repeated cells expanded.
-std::vector<std::string> RowTexts(const pugi::xml_node& row, std::size_t limit) {
-  std::vector<std::string> out;
-  for (pugi::xml_node c = row.first_child(); c && out.size() < limit; c = c.next_sibling()) {
-    if (!IsCell(c)) continue;
-    const std::string text(shell::Trim(CellText(c)));
-    const std::int64_t rep = Repeat(c, "number-columns-repeated");
-    for (std::int64_t k = 0; k < rep && out.size() < limit; ++k) out.push_back(text);
+  void End(std::string_view) override {
+    if (state_ != State::In) return;
+    const Frame top = stack_.back();
+    stack_.pop_back();
+    if (top.kind == Frame::Cell) {
+      const std::string text(shell::Trim(XmlSafeText(cell_)));
+      for (std::int64_t k = 0; k < cellRepeat_ && texts_.size() < rowLimit_; ++k) texts_.push_back(text);
+    } else if (top.kind == Frame::Row) {
+      onRow(rowIndex_++, texts_, rowRepeat_);
+    }
+    if (stack_.empty()) state_ = State::After;
   }
-  return out;
-}
+
+  void Text(std::string_view text) override {
+    if (state_ != State::In || hasValue_) return;
+    const Frame::Kind k = stack_.back().kind;
+    if (k == Frame::Gather || (k == Frame::Cell && !shell::Trim(text).empty())) cell_ += text;
+  }
+
+  std::size_t RowCount() const { return rowIndex_; }
+
+ private:
+  enum class State { Before, In, After };
+  struct Frame {
+    enum Kind { Container, Row, Cell, Gather, Skip } kind;
+    int depth;  // group nesting of a container; text nesting of a gathering element
+  };
+  State state_ = State::Before;
+  std::vector<Frame> stack_;
+  std::size_t rowIndex_ = 0, rowLimit_ = 0;
+  std::int64_t rowRepeat_ = 1, cellRepeat_ = 1;
+  std::vector<std::string> texts_;
+  std::string cell_;
+  bool firstPara_ = true, hasValue_ = false;
+};
 
 }  // namespace
 
@@ -237,52 +256,44 @@ std::string WriteOds(const DataTable& table) {
 
 namespace {
 
-// Parses the XML in place (the text is overwritten), which spares a copy of a large sheet.
-ImportResult ReadOdsXml(std::string& xml, const ImportLimits& limits) {
+// Reads the sheet as its XML arrives: `feed` hands the document to the stream.
+ImportResult ReadOdsStream(const std::function<void(XmlStream&)>& feed, const ImportLimits& limits) {
   ImportResult result;
-  CheckXmlTreeFits(xml);
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
-      xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-  if (!parsed)
-    throw DataError(std::string("o conteúdo da planilha não é um XML válido (") +
-                    parsed.description() + ").");
-  const pugi::xml_node sheet = FindFirst(doc, "table");
-  if (!sheet) return result;
-  std::vector<pugi::xml_node> rows;
-  CollectRows(sheet, rows, 0);
-  if (rows.empty()) return result;
-
-  // Header: the names up to the first empty one; an empty first name gets a name.
   TableBuilder b(limits);
   std::vector<std::string> names;
-  {
-    const std::vector<std::string> header = RowTexts(rows[0], kMaxColumns + 1);
-    for (const std::string& h : header) {
-      if (h.empty() && !names.empty()) break;
-      names.push_back(h.empty() ? "Coluna" + std::to_string(names.size() + 1) : h);
-    }
-  }
-  if (names.empty()) return result;
-  if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
-  const std::vector<std::string> sample =
-      rows.size() > 1 ? RowTexts(rows[1], names.size()) : std::vector<std::string>{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string s = i < sample.size() ? ReplaceAll(sample[i], ',', '.') : std::string();
-    const bool numeric = !s.empty() && ParseDotNumber(s);
-    b.AddColumn(names[i], numeric ? FieldType::ftFloat : FieldType::ftString,
-                numeric ? 0 : 50);
-  }
-  const std::size_t ncols = names.size();
+  bool noTable = false, typed = false;
   std::int64_t totalRows = 0;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const std::vector<std::string> texts = RowTexts(rows[r], ncols);
+  // Columns come from the header's names and the types of the first row below it.
+  auto defineColumns = [&](const std::vector<std::string>& sample) {
+    typed = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string s = i < sample.size() ? ReplaceAll(sample[i], ',', '.') : std::string();
+      const bool numeric = !s.empty() && ParseDotNumber(s);
+      b.AddColumn(names[i], numeric ? FieldType::ftFloat : FieldType::ftString, numeric ? 0 : 50);
+    }
+  };
+  OdsRows rows;
+  rows.limit = [&](std::size_t r) {
+    return r == 0 ? static_cast<std::size_t>(kMaxColumns) + 1 : names.size();
+  };
+  rows.onRow = [&](std::size_t r, std::vector<std::string>& texts, std::int64_t rep) {
+    if (noTable) return;
+    if (r == 0) {
+      // Header: the names up to the first empty one; an empty first name gets a name.
+      for (const std::string& h : texts) {
+        if (h.empty() && !names.empty()) break;
+        names.push_back(h.empty() ? "Coluna" + std::to_string(names.size() + 1) : h);
+      }
+      if (names.empty()) noTable = true;
+      if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
+      return;
+    }
+    if (r == 1) defineColumns(texts);
     bool any = false;
     for (const std::string& t : texts) any = any || !t.empty();
-    if (!any) continue;
-    // Equal neighbouring rows are written as one repeated row.
-    const std::int64_t rep = Repeat(rows[r], "number-rows-repeated");
-    // The whole repetition is checked against the limits before it is expanded.
+    if (!any) return;
+    // Equal neighbouring rows are written as one repeated row; the whole repetition is checked
+    // against the limits before it is expanded.
     std::uint64_t rowText = 0;
     for (std::size_t i = 0; i < texts.size(); ++i)
       if (b.Type(static_cast<int>(i)) != FieldType::ftFloat) rowText += texts[i].size();
@@ -309,7 +320,12 @@ ImportResult ReadOdsXml(std::string& xml, const ImportLimits& limits) {
       }
       b.CommitRow();
     }
-  }
+  };
+  XmlStream xml(rows, "o conteúdo da planilha não é um XML válido (");
+  feed(xml);
+  xml.Finish();
+  if (rows.RowCount() == 0 || noTable) return result;
+  if (!typed) defineColumns({});
   result.read = true;
   result.table = b.Build();
   result.emptied = b.EmptiedCells();
@@ -321,14 +337,17 @@ ImportResult ReadOdsXml(std::string& xml, const ImportLimits& limits) {
 
 ImportResult ReadOds(std::string_view bytes, const ImportLimits& limits) {
   ZipReader zip(bytes);
-  auto content = zip.Read("content.xml", kMaxSheetXmlBytes);
-  if (!content) return {};
-  return ReadOdsXml(*content, limits);
+  if (!zip.Has("content.xml")) return {};
+  return ReadOdsStream(
+      [&](XmlStream& xml) {
+        zip.ReadPieces("content.xml", kMaxSheetXmlBytes,
+                       [&](const char* p, std::size_t n) { xml.Feed(p, n); });
+      },
+      limits);
 }
 
-ImportResult ReadOdsContent(std::string_view xml, const ImportLimits& limits) {
-  std::string text(xml);
-  return ReadOdsXml(text, limits);
+ImportResult ReadOdsContent(std::string_view text, const ImportLimits& limits) {
+  return ReadOdsStream([&](XmlStream& xml) { xml.Feed(text.data(), text.size()); }, limits);
 }
 
 }  // namespace tolmex::data::exchange

@@ -9,12 +9,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "data/exchange/xml_stream.h"
 #include "data/exchange/zip_archive.h"
 #include "shell/file_io.h"
 #include "shell/format.h"
@@ -256,16 +260,19 @@ bool ParseIndex(const char* s, std::int64_t& out) {
 
 enum class Kind : std::uint8_t { Number, Date, Text, Bool };
 
+// 16 bytes: a sheet may hold tens of millions.
 struct Cell {
-  std::int32_t row, col;
+  double num;  // Number, Date (our day serial), Bool (0 or 1); Text: index into the pool
+  std::int32_t row;
+  std::int16_t col;  // up to kMaxColumns
   Kind kind;
-  double num;          // Number, Date (our day serial), Bool (0 or 1)
-  std::uint32_t text;  // Text: index into the string pool
+  std::size_t text() const { return static_cast<std::size_t>(num); }
 };
+static_assert(kMaxColumns <= INT16_MAX);
 
 struct Sheet {
   std::vector<std::string> pool;  // shared strings, then inline and formula texts
-  std::vector<Cell> cells;
+  std::deque<Cell> cells;         // grows without copying (a sheet may hold millions)
 };
 
 double FromExcelSerial(double v, bool date1904) {
@@ -277,7 +284,7 @@ double FromExcelSerial(double v, bool date1904) {
 
 std::string CellTextOf(const Cell& c, const Sheet& s, const shell::NumberLocale& locale) {
   switch (c.kind) {
-    case Kind::Text: return s.pool[c.text];
+    case Kind::Text: return s.pool[c.text()];
     case Kind::Bool: return c.num != 0 ? "VERDADEIRO" : "FALSO";
     case Kind::Date: {
       const double frac = c.num - std::floor(c.num);
@@ -288,6 +295,265 @@ std::string CellTextOf(const Cell& c, const Sheet& s, const shell::NumberLocale&
   }
   return {};
 }
+
+std::string PartError(const std::string& part) {
+  return "a parte \"" + part + "\" da pasta de trabalho não é um XML válido (";
+}
+
+// The text of a string item as it streams by: the <t> elements' own text, runs included,
+// phonetic hints and anything else left out.
+class ItemTextReader {
+ public:
+  // Starts gathering an item (its element has just begun).
+  void Begin() {
+    text.clear();
+    frames_.assign(1, Frame::Item);
+  }
+  bool Active() const { return !frames_.empty(); }
+  void Start(std::string_view local) {
+    const Frame top = frames_.back();
+    Frame next = Frame::Skip;
+    if (top == Frame::Item) {
+      if (local == "t") next = Frame::T;
+      if (local == "r") next = Frame::Item;
+    }
+    frames_.push_back(next);
+  }
+  // True when the item itself ended.
+  bool End() {
+    frames_.pop_back();
+    return frames_.empty();
+  }
+  void Text(std::string_view t) {
+    if (frames_.back() == Frame::T) text += t;
+  }
+  std::string text;
+
+ private:
+  enum class Frame { Item, T, Skip };
+  std::vector<Frame> frames_;
+};
+
+// The shared strings: one item per <si> child of the root.
+class SharedStrings : public XmlHandler {
+ public:
+  explicit SharedStrings(std::vector<std::string>& pool) : pool_(pool) {}
+  void Start(std::string_view name, const char**) override {
+    ++depth_;
+    const std::string_view local = XmlLocalName(name);
+    if (item_.Active())
+      item_.Start(local);
+    else if (depth_ == 2 && local == "si")
+      item_.Begin();
+  }
+  void End(std::string_view) override {
+    --depth_;
+    if (item_.Active() && item_.End()) pool_.push_back(CellText(item_.text));
+  }
+  void Text(std::string_view t) override {
+    if (item_.Active()) item_.Text(t);
+  }
+
+ private:
+  std::vector<std::string>& pool_;
+  ItemTextReader item_;
+  int depth_ = 0;
+};
+
+// The cells of a worksheet: the <c> elements of the <row> elements of its first <sheetData>,
+// with their value (<v>) or inline string (<is>), read as they stream by.
+class SheetCells : public XmlHandler {
+ public:
+  SheetCells(Sheet& sheet, std::size_t sharedCount, const std::vector<bool>& dateStyle,
+             bool date1904, const ImportLimits& limits)
+      : sheet_(sheet), sharedCount_(sharedCount), dateStyle_(dateStyle), date1904_(date1904),
+        limits_(limits) {}
+  int minCol = kMaxColumns, maxCol = 1;
+
+  void Start(std::string_view name, const char** attrs) override {
+    ++depth_;
+    const std::string_view local = XmlLocalName(name);
+    switch (level_) {
+      case Level::Outside:
+        if (depth_ == 2 && local == "sheetData" && !seenData_) {
+          seenData_ = true;
+          level_ = Level::Data;
+        }
+        return;
+      case Level::Data:
+        if (local != "row") break;
+        level_ = Level::Row;
+        if (std::int64_t r = 0; ParseIndex(XmlAttr(attrs, "r"), r)) {
+          if (r < 1 || r > kMaxSheetRows) throw DataError("número de linha inválido na planilha.");
+          rowNo_ = static_cast<int>(r);
+        } else {
+          ++rowNo_;
+          if (rowNo_ > kMaxSheetRows) throw DataError("a planilha tem linhas demais.");
+        }
+        colNo_ = 0;
+        return;
+      case Level::Row:
+        if (local != "c") break;
+        level_ = Level::Cell;
+        ref_ = Copy(XmlAttr(attrs, "r"));
+        type_ = Copy(XmlAttr(attrs, "t"));
+        style_ = Copy(XmlAttr(attrs, "s"));
+        hasV_ = hasIs_ = vText_ = false;
+        v_.clear();
+        inlineText_.clear();
+        return;
+      case Level::Cell:
+        if (local == "v" && !hasV_) {
+          hasV_ = true;
+          level_ = Level::V;
+          return;
+        }
+        if (local == "is" && !hasIs_) {
+          hasIs_ = true;
+          level_ = Level::Is;
+          item_.Begin();
+          return;
+        }
+        break;
+      case Level::Is:
+        item_.Start(local);
+        return;
+      case Level::V:
+      case Level::Skip:
+      case Level::Done:
+        break;
+    }
+    // An element of no interest: everything inside it is passed over.
+    skipFrom_.push_back({depth_, level_});
+    level_ = Level::Skip;
+  }
+
+  void End(std::string_view) override {
+    const int depth = depth_--;
+    if (!skipFrom_.empty() && skipFrom_.back().depth == depth) {
+      level_ = skipFrom_.back().level;
+      skipFrom_.pop_back();
+      return;
+    }
+    switch (level_) {
+      case Level::Data:
+        level_ = Level::Done;  // only the first sheetData
+        break;
+      case Level::Row:
+        level_ = Level::Data;
+        break;
+      case Level::Cell:
+        EndCell();
+        level_ = Level::Row;
+        break;
+      case Level::V:
+        level_ = Level::Cell;
+        break;
+      case Level::Is:
+        if (item_.End()) {
+          inlineText_ = std::move(item_.text);
+          level_ = Level::Cell;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Text(std::string_view t) override {
+    if (level_ == Level::V && !vText_) {
+      v_ = t;  // the first text of <v>
+      vText_ = true;
+    } else if (level_ == Level::Is) {
+      item_.Text(t);
+    }
+  }
+
+ private:
+  enum class Level { Outside, Data, Row, Cell, V, Is, Skip, Done };
+  struct Skipped {
+    int depth;
+    Level level;
+  };
+  static std::optional<std::string> Copy(const char* s) {
+    return s ? std::optional<std::string>(s) : std::nullopt;
+  }
+
+  void EndCell() {
+    int col = colNo_ + 1, rr = rowNo_;
+    if (ref_) {
+      if (!ParseRef(ref_->c_str(), col, rr))
+        throw DataError("referência de célula inválida: " + *ref_ + ".");
+    } else if (col > kMaxColumns) {
+      throw DataError("a planilha tem colunas demais.");
+    }
+    colNo_ = col;
+    const std::string_view type = type_ ? std::string_view(*type_) : "n";
+    Cell cell{0.0, rr, static_cast<std::int16_t>(col), Kind::Text};
+    if (type == "inlineStr") {
+      if (!hasIs_ || inlineText_.empty()) return;
+      cell.num = static_cast<double>(sheet_.pool.size());
+      sheet_.pool.push_back(CellText(inlineText_));
+    } else {
+      if (!hasV_ || v_.empty()) return;
+      const char* vtext = v_.c_str();
+      if (type == "s") {
+        std::int64_t idx;
+        if (!ParseIndex(vtext, idx) || idx < 0 || static_cast<std::size_t>(idx) >= sharedCount_)
+          throw DataError("índice de texto compartilhado inválido na planilha.");
+        cell.num = static_cast<double>(idx);
+      } else if (type == "b") {
+        cell.kind = Kind::Bool;
+        cell.num = v_ == "1" || v_ == "true" ? 1.0 : 0.0;
+      } else if (type == "d") {
+        auto d = ParseDateText(vtext);
+        if (d) {
+          cell.kind = Kind::Date;
+          cell.num = *d;
+        } else {
+          cell.num = static_cast<double>(sheet_.pool.size());
+          sheet_.pool.push_back(CellText(vtext));
+        }
+      } else if (type == "n") {
+        auto d = ParseDotNumber(shell::Trim(vtext));
+        if (!d) throw DataError("valor numérico inválido na planilha: " + v_.substr(0, 40) + ".");
+        std::int64_t style = 0;
+        const bool isDate = ParseIndex(style_ ? style_->c_str() : nullptr, style) && style >= 0 &&
+                            static_cast<std::size_t>(style) < dateStyle_.size() &&
+                            dateStyle_[static_cast<std::size_t>(style)];
+        cell.kind = isDate ? Kind::Date : Kind::Number;
+        cell.num = isDate ? FromExcelSerial(*d, date1904_) : *d;
+      } else {  // "str" (a formula's text), "e" (an error such as #DIV/0!)
+        cell.num = static_cast<double>(sheet_.pool.size());
+        sheet_.pool.push_back(CellText(vtext));
+      }
+    }
+    if (sheet_.pool.size() > UINT32_MAX / 2) throw DataError("a planilha tem textos demais.");
+    if (sheet_.cells.size() >= static_cast<std::size_t>(limits_.cells))
+      ThrowTooManyCells(limits_.cells);
+    // The used range grows with each cell; a caller's own column limit is checked on it.
+    minCol = std::min(minCol, col);
+    maxCol = std::max(maxCol, col);
+    if (limits_.columns < kMaxColumns && maxCol - minCol + 1 > limits_.columns)
+      ThrowTooManyColumns(limits_.columns);
+    sheet_.cells.push_back(cell);
+  }
+
+  Sheet& sheet_;
+  const std::size_t sharedCount_;
+  const std::vector<bool>& dateStyle_;
+  const bool date1904_;
+  const ImportLimits& limits_;
+  Level level_ = Level::Outside;
+  int depth_ = 0;
+  bool seenData_ = false;
+  std::vector<Skipped> skipFrom_;
+  int rowNo_ = 0, colNo_ = 0;
+  std::optional<std::string> ref_, type_, style_;
+  bool hasV_ = false, hasIs_ = false, vText_ = false;
+  std::string v_, inlineText_;
+  ItemTextReader item_;
+};
 
 }  // namespace
 
@@ -404,8 +670,7 @@ void WriteXlsx(const DataTable& table, const std::string& path) {
     }
     wb.Close();
   } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::u8path(tmp), ec);
+    shell::DiscardTemporary(tmp);
     throw;
   }
   try {
@@ -461,19 +726,15 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
     }
   }
   if (sheetPath.empty()) sheetPath = "xl/worksheets/sheet1.xml";
-  auto sheetXml = zip.Read(sheetPath, kMaxSheetXmlBytes);
-  if (!sheetXml) throw DataError("a pasta de trabalho não tem planilhas.");
+  if (!zip.Has(sheetPath)) throw DataError("a pasta de trabalho não tem planilhas.");
 
   Sheet sheet;
-  if (auto sst = zip.Read(stringsPath, kMaxSheetXmlBytes)) {
-    pugi::xml_document doc;
-    Parse(doc, *sst, stringsPath);
-    for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
-      if (!Is(si, "si")) continue;
-      std::string text;
-      ItemText(si, text);
-      sheet.pool.push_back(CellText(text));
-    }
+  if (zip.Has(stringsPath)) {
+    SharedStrings sst(sheet.pool);
+    XmlStream xml(sst, PartError(stringsPath));
+    zip.ReadPieces(stringsPath, kMaxSheetXmlBytes,
+                   [&](const char* p, std::size_t n) { xml.Feed(p, n); });
+    xml.Finish();
   }
   const std::size_t sharedCount = sheet.pool.size();
 
@@ -500,91 +761,14 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
     }
   }
 
-  int minCol = kMaxColumns, maxCol = 1;
+  SheetCells cells(sheet, sharedCount, dateStyle, date1904, limits);
   {
-    pugi::xml_document doc;
-    Parse(doc, *sheetXml, sheetPath);
-    const pugi::xml_node data = Child(doc.document_element(), "sheetData");
-    int rowNo = 0;
-    for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-      if (!Is(row, "row")) continue;
-      std::int64_t r = 0;
-      if (ParseIndex(Attr(row, "r"), r)) {
-        if (r < 1 || r > kMaxSheetRows) throw DataError("número de linha inválido na planilha.");
-        rowNo = static_cast<int>(r);
-      } else {
-        ++rowNo;
-        if (rowNo > kMaxSheetRows) throw DataError("a planilha tem linhas demais.");
-      }
-      int colNo = 0;
-      for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-        if (!Is(c, "c")) continue;
-        int col = colNo + 1, rr = rowNo;
-        if (const char* ref = Attr(c, "r")) {
-          if (!ParseRef(ref, col, rr)) throw DataError(std::string("referência de célula inválida: ") + ref + ".");
-        } else if (col > kMaxColumns) {
-          throw DataError("a planilha tem colunas demais.");
-        }
-        colNo = col;
-        const char* t = Attr(c, "t");
-        const std::string_view type = t ? t : "n";
-        const pugi::xml_node v = Child(c, "v");
-        const char* vtext = v ? v.child_value() : nullptr;
-        Cell cell{rr, col, Kind::Text, 0.0, 0};
-        if (type == "inlineStr") {
-          const pugi::xml_node is = Child(c, "is");
-          if (!is) continue;
-          std::string text;
-          ItemText(is, text);
-          if (text.empty()) continue;
-          cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-          sheet.pool.push_back(CellText(text));
-        } else {
-          if (!vtext || !*vtext) continue;
-          if (type == "s") {
-            std::int64_t idx;
-            if (!ParseIndex(vtext, idx) || idx < 0 || static_cast<std::size_t>(idx) >= sharedCount)
-              throw DataError("índice de texto compartilhado inválido na planilha.");
-            cell.text = static_cast<std::uint32_t>(idx);
-          } else if (type == "b") {
-            cell.kind = Kind::Bool;
-            cell.num = std::strcmp(vtext, "1") == 0 || std::strcmp(vtext, "true") == 0 ? 1.0 : 0.0;
-          } else if (type == "d") {
-            auto d = ParseDateText(vtext);
-            if (d) {
-              cell.kind = Kind::Date;
-              cell.num = *d;
-            } else {
-              cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-              sheet.pool.push_back(CellText(vtext));
-            }
-          } else if (type == "n") {
-            auto d = ParseDotNumber(shell::Trim(vtext));
-            if (!d) throw DataError(std::string("valor numérico inválido na planilha: ") +
-                                    std::string(vtext).substr(0, 40) + ".");
-            std::int64_t style = 0;
-            const bool isDate = ParseIndex(Attr(c, "s"), style) && style >= 0 &&
-                                static_cast<std::size_t>(style) < dateStyle.size() &&
-                                dateStyle[static_cast<std::size_t>(style)];
-            cell.kind = isDate ? Kind::Date : Kind::Number;
-            cell.num = isDate ? FromExcelSerial(*d, date1904) : *d;
-          } else {  // "str" (a formula's text), "e" (an error such as #DIV/0!)
-            cell.text = static_cast<std::uint32_t>(sheet.pool.size());
-            sheet.pool.push_back(CellText(vtext));
-          }
-        }
-        if (sheet.pool.size() > UINT32_MAX / 2) throw DataError("a planilha tem textos demais.");
-        if (sheet.cells.size() >= static_cast<std::size_t>(limits.cells))
-          ThrowTooManyCells(limits.cells);
-        // The used range grows with each cell; a caller's own column limit is checked on it.
-        minCol = std::min(minCol, col);
-        maxCol = std::max(maxCol, col);
-        if (limits.columns < kMaxColumns && maxCol - minCol + 1 > limits.columns)
-          ThrowTooManyColumns(limits.columns);
-        sheet.cells.push_back(cell);
-      }
-    }
+    XmlStream xml(cells, PartError(sheetPath));
+    zip.ReadPieces(sheetPath, kMaxSheetXmlBytes,
+                   [&](const char* p, std::size_t n) { xml.Feed(p, n); });
+    xml.Finish();
   }
+  const int minCol = cells.minCol, maxCol = cells.maxCol;
 
   ImportResult result;
   if (sheet.cells.empty()) {
@@ -592,9 +776,12 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
     return result;
   }
   // The used range: the smallest block holding every cell with a value.
-  std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell& a, const Cell& b) {
+  // Cells come in order in every workbook seen; sorting is only needed otherwise.
+  const auto byPlace = [](const Cell& a, const Cell& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
+  };
+  if (!std::is_sorted(sheet.cells.begin(), sheet.cells.end(), byPlace))
+    std::stable_sort(sheet.cells.begin(), sheet.cells.end(), byPlace);
   int minRow = sheet.cells.front().row, maxRow = sheet.cells.back().row;
   const std::int64_t R = maxRow - minRow + 1, C = maxCol - minCol + 1;
   if (R * C > limits.cells) ThrowTooManyCells(limits.cells);
@@ -634,7 +821,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
     for (const Cell& cell : sheet.cells)
       if (cell.row > minRow && cell.kind == Kind::Text &&
           b.Type(cell.col - minCol) == FieldType::ftString)
-        text += sheet.pool[cell.text].size();
+        text += sheet.pool[cell.text()].size();
     b.ExpectRows(R - 1, text);
   }
   const char dec = locale.decimalSeparator;
@@ -662,7 +849,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
             b.SetNumber(c, cell->kind == Kind::Number ? FromExcelSerial(cell->num, date1904)
                                                       : cell->num);
           } else if (cell->kind == Kind::Text) {
-            if (auto d = ParseDateText(sheet.pool[cell->text]))
+            if (auto d = ParseDateText(sheet.pool[cell->text()]))
               b.SetNumber(c, *d);
             else
               b.Emptied(c);
@@ -670,7 +857,7 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
           break;
         default:
           if (cell->kind == Kind::Text)
-            b.SetText(c, sheet.pool[cell->text]);
+            b.SetText(c, sheet.pool[cell->text()]);
           else
             b.SetText(c, CellTextOf(*cell, sheet, locale));
       }

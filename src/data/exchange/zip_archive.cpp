@@ -44,20 +44,46 @@ bool ZipReader::Has(const std::string& name) const {
   return zip_name_locate(impl_->za, name.c_str(), 0) >= 0;
 }
 
-std::optional<std::string> ZipReader::Read(const std::string& name, std::size_t limit) const {
-  const zip_int64_t index = zip_name_locate(impl_->za, name.c_str(), 0);
-  if (index < 0) return std::nullopt;
-  zip_stat_t st;
+namespace {
+// Opens an entry for reading after the checks every read makes; null when there is no such
+// entry.
+zip_file_t* OpenEntry(zip_t* za, const std::string& name, std::size_t limit, zip_stat_t& st,
+                      const std::string& tooBig) {
+  const zip_int64_t index = zip_name_locate(za, name.c_str(), 0);
+  if (index < 0) return nullptr;
   zip_stat_init(&st);
-  if (zip_stat_index(impl_->za, static_cast<zip_uint64_t>(index), 0, &st) != 0)
-    throw DataError(kDamaged);
+  if (zip_stat_index(za, static_cast<zip_uint64_t>(index), 0, &st) != 0) throw DataError(kDamaged);
   if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
     throw DataError("o pacote ZIP está protegido por senha.");
-  const std::string tooBig = "o conteúdo compactado \"" + name + "\" passa de " +
-                             std::to_string(limit >> 20) + " MB.";
   if ((st.valid & ZIP_STAT_SIZE) && st.size > limit) throw DataError(tooBig);
-  zip_file_t* f = zip_fopen_index(impl_->za, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0);
   if (!f) throw DataError(kDamaged);
+  return f;
+}
+
+std::string TooBig(const std::string& name, std::size_t limit) {
+  return "o conteúdo compactado \"" + name + "\" passa de " + std::to_string(limit >> 20) + " MB.";
+}
+
+struct Closer {
+  zip_file_t* f;
+  ~Closer() {
+    if (f) zip_fclose(f);
+  }
+  // Closes now, reporting a damaged entry.
+  void Close() {
+    const int rc = zip_fclose(f);
+    f = nullptr;
+    if (rc != 0) throw DataError(kDamaged);
+  }
+};
+}  // namespace
+
+std::optional<std::string> ZipReader::Read(const std::string& name, std::size_t limit) const {
+  zip_stat_t st;
+  const std::string tooBig = TooBig(name, limit);
+  Closer f{OpenEntry(impl_->za, name, limit, st, tooBig)};
+  if (!f.f) return std::nullopt;
   // Read straight into the result. The stated size is only a hint (a damaged entry may hold
   // more or less, and a forged one may claim the limit), so the string starts at most at 64 MB
   // and grows or shrinks to what was really read.
@@ -69,27 +95,38 @@ std::optional<std::string> ZipReader::Read(const std::string& name, std::size_t 
   out.resize(start);
   for (;;) {
     if (used == out.size()) {
-      if (out.size() > limit) {
-        zip_fclose(f);
-        throw DataError(tooBig);
-      }
+      if (out.size() > limit) throw DataError(tooBig);
       out.resize(std::min(limit + 1, out.size() * 2));
     }
-    const zip_int64_t n = zip_fread(f, out.data() + used, out.size() - used);
-    if (n < 0) {
-      zip_fclose(f);
-      throw DataError(kDamaged);
-    }
+    const zip_int64_t n = zip_fread(f.f, out.data() + used, out.size() - used);
+    if (n < 0) throw DataError(kDamaged);
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
-    if (used > limit) {
-      zip_fclose(f);
-      throw DataError(tooBig);
-    }
+    if (used > limit) throw DataError(tooBig);
   }
   out.resize(used);
-  if (zip_fclose(f) != 0) throw DataError(kDamaged);
+  f.Close();
   return out;
+}
+
+bool ZipReader::ReadPieces(const std::string& name, std::size_t limit,
+                           const std::function<void(const char*, std::size_t)>& sink) const {
+  zip_stat_t st;
+  const std::string tooBig = TooBig(name, limit);
+  Closer f{OpenEntry(impl_->za, name, limit, st, tooBig)};
+  if (!f.f) return false;
+  std::string piece(std::size_t{1} << 20, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    const zip_int64_t n = zip_fread(f.f, piece.data(), piece.size());
+    if (n < 0) throw DataError(kDamaged);
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+    if (used > limit) throw DataError(tooBig);
+    sink(piece.data(), static_cast<std::size_t>(n));
+  }
+  f.Close();
+  return true;
 }
 
 std::string WriteZip(const std::vector<ZipEntry>& entries) {

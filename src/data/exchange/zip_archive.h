@@ -3,6 +3,7 @@
 // inflates an entry beyond a limit (what an entry claims about its size is not trusted);
 // the writer lays out entries in the order given, each stored or deflated.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ class ZipReader {
   // entry is damaged, encrypted, or inflates to more than `limit` bytes.
   std::optional<std::string> Read(const std::string& name,
                                   std::size_t limit = kMaxEntryBytes) const;
+  // The same contents handed to `sink` in pieces as they are inflated (never whole in
+  // memory); false when there is no such entry. Throws as Read does.
+  bool ReadPieces(const std::string& name, std::size_t limit,
+                  const std::function<void(const char*, std::size_t)>& sink) const;
 
  private:
   struct Impl;
