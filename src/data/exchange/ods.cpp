@@ -152,14 +152,43 @@ void CollectRows(const pugi::xml_node& parent, std::vector<pugi::xml_node>& rows
   }
 }
 
-// The texts of a row's first `limit` cell positions, repeated cells expanded.
-std::vector<std::string> RowTexts(const pugi::xml_node& row, std::size_t limit) {
-  std::vector<std::string> out;
+// A cell as the sheet gives it: its text (trimmed), and whether the sheet holds a number or
+// a date there.
+struct OdsCell {
+  std::string text;
+  CellKind kind = CellKind::Text;
+  double v = 0;
+};
+
+const char* AttrValue(const pugi::xml_node& n, std::string_view local) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+    if (LocalName(a.name()) == local) return a.value();
+  return nullptr;
+}
+
+OdsCell CellOf(const pugi::xml_node& c) {
+  OdsCell out;
+  out.text = std::string(shell::Trim(CellText(c)));
+  const char* type = AttrValue(c, "value-type");
+  const std::string_view t = type ? type : "";
+  if (t == "date") {
+    if (const char* d = AttrValue(c, "date-value"))
+      if (auto serial = ParseDateText(d)) out.kind = CellKind::Date, out.v = *serial;
+  } else if (t.empty() || t == "float" || t == "percentage" || t == "currency") {
+    if (const char* v = AttrValue(c, "value"))
+      if (auto num = ParseDotNumber(shell::Trim(v))) out.kind = CellKind::Number, out.v = *num;
+  }
+  return out;
+}
+
+// The cells of a row's first `limit` cell positions, repeated cells expanded.
+std::vector<OdsCell> RowCells(const pugi::xml_node& row, std::size_t limit) {
+  std::vector<OdsCell> out;
   for (pugi::xml_node c = row.first_child(); c && out.size() < limit; c = c.next_sibling()) {
     if (!IsCell(c)) continue;
-    const std::string text(shell::Trim(CellText(c)));
+    const OdsCell cell = CellOf(c);
     const std::int64_t rep = Repeat(c, "number-columns-repeated");
-    for (std::int64_t k = 0; k < rep && out.size() < limit; ++k) out.push_back(text);
+    for (std::int64_t k = 0; k < rep && out.size() < limit; ++k) out.push_back(cell);
   }
   return out;
 }
@@ -167,15 +196,42 @@ std::vector<std::string> RowTexts(const pugi::xml_node& row, std::size_t limit) 
 }  // namespace
 
 std::string BuildOdsContent(const DataTable& table) {
+  const int cols = table.FieldCount();
+  bool dates = false;
+  for (int c = 0; c < cols; ++c) dates = dates || table.DataType(c) == FieldType::ftDateTime;
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<office:document-content"
       " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
       " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-      " office:version=\"1.2\">"
-      "<office:body><office:spreadsheet><table:table table:name=\"Dados\">";
-  const int cols = table.FieldCount();
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+  if (dates) {
+    // Date cells carry a date style (day/month/year, with the time of day where a column
+    // has one), so that spreadsheets show dates and not day numbers.
+    out +=
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
+  }
+  out += " office:version=\"1.2\">";
+  if (dates) {
+    const char* dmy =
+        "<number:day number:style=\"long\"/><number:text>/</number:text>"
+        "<number:month number:style=\"long\"/><number:text>/</number:text>"
+        "<number:year number:style=\"long\"/>";
+    out += "<office:automatic-styles><number:date-style style:name=\"N1\">";
+    out += dmy;
+    out += "</number:date-style><number:date-style style:name=\"N2\">";
+    out += dmy;
+    out +=
+        "<number:text> </number:text><number:hours number:style=\"long\"/>"
+        "<number:text>:</number:text><number:minutes number:style=\"long\"/>"
+        "<number:text>:</number:text><number:seconds number:style=\"long\"/>"
+        "</number:date-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>"
+        "</office:automatic-styles>";
+  }
+  out += "<office:body><office:spreadsheet><table:table table:name=\"Dados\">";
   out += "<table:table-row>";
   for (int c = 0; c < cols; ++c) AppendStringCell(out, table.FieldName(c));
   out += "</table:table-row>";
@@ -186,6 +242,11 @@ std::string BuildOdsContent(const DataTable& table) {
   for (int r = 0; r < rows; ++r) {
     out += "<table:table-row>";
     for (int c = 0; c < cols; ++c) {
+      // A text column stays text: "0123" is a code, not the number 123.
+      if (table.DataType(c) == FieldType::ftString) {
+        AppendStringCell(out, table.GetString(r, c));
+        continue;
+      }
       // A date goes as a date cell (with its time of day), its text the date as the grid
       // shows it.
       if (table.DataType(c) == FieldType::ftDateTime && !table.IsNull(r, c)) {
@@ -193,7 +254,9 @@ std::string BuildOdsContent(const DataTable& table) {
           char iso[40];
           std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", p->year, p->month,
                         p->day, p->hour, p->minute, p->second);
-          out += "<table:table-cell office:value-type=\"date\" office:date-value=\"";
+          out += withTime[c] ? "<table:table-cell table:style-name=\"ce2\""
+                             : "<table:table-cell table:style-name=\"ce1\"";
+          out += " office:value-type=\"date\" office:date-value=\"";
           out += iso;
           out += "\"><text:p>";
           out += FormatDateSerial(table.GetFloat(r, c), withTime[c]);
@@ -256,36 +319,30 @@ ImportResult ReadOdsXml(std::string& xml, const ImportLimits& limits) {
   // Header: the names up to the first empty one; an empty first name gets a name.
   TableBuilder b(limits);
   std::vector<std::string> names;
-  {
-    const std::vector<std::string> header = RowTexts(rows[0], kMaxColumns + 1);
-    for (const std::string& h : header) {
-      if (h.empty() && !names.empty()) break;
-      names.push_back(h.empty() ? "Coluna" + std::to_string(names.size() + 1) : h);
-    }
+  for (const OdsCell& h : RowCells(rows[0], kMaxColumns + 1)) {
+    if (h.text.empty() && !names.empty()) break;
+    names.push_back(h.text.empty() ? "Coluna" + std::to_string(names.size() + 1) : h.text);
   }
   if (names.empty()) return result;
   if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
-  const std::vector<std::string> sample =
-      rows.size() > 1 ? RowTexts(rows[1], names.size()) : std::vector<std::string>{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string s = i < sample.size() ? ReplaceAll(sample[i], ',', '.') : std::string();
-    const bool numeric = !s.empty() && ParseDotNumber(s);
-    b.AddColumn(names[i], numeric ? FieldType::ftFloat : FieldType::ftString,
-                numeric ? 0 : 50);
-  }
+  // A column is numeric when the sheet holds numbers in all its cells (dates when dates).
+  for (const std::string& name : names) b.AddAutoColumn(name, 50);
   const std::size_t ncols = names.size();
   std::int64_t totalRows = 0;
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    const std::vector<std::string> texts = RowTexts(rows[r], ncols);
-    bool any = false;
-    for (const std::string& t : texts) any = any || !t.empty();
-    if (!any) continue;
+    const std::vector<OdsCell> cells = RowCells(rows[r], ncols);
     // Equal neighbouring rows are written as one repeated row.
     const std::int64_t rep = Repeat(rows[r], "number-rows-repeated");
+    bool any = false;
+    for (const OdsCell& c : cells) any = any || !c.text.empty() || c.kind != CellKind::Text;
+    if (!any) {
+      b.EmptyRows(rep);
+      continue;
+    }
     // The whole repetition is checked against the limits before it is expanded.
     std::uint64_t rowText = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      if (b.Type(static_cast<int>(i)) != FieldType::ftFloat) rowText += texts[i].size();
+    for (const OdsCell& c : cells)
+      if (c.kind == CellKind::Text) rowText += c.text.size();
     const auto repeats = static_cast<std::uint64_t>(rep);
     b.ExpectRows(rep, rowText == 0 ? 0
                       : repeats > UINT64_MAX / rowText ? UINT64_MAX
@@ -295,24 +352,18 @@ ImportResult ReadOdsXml(std::string& xml, const ImportLimits& limits) {
       throw DataError("a planilha passa do limite de " + std::to_string(kMaxSheetRows) + " linhas.");
     for (std::int64_t k = 0; k < rep; ++k) {
       b.BeginRow();
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].empty()) continue;
-        const int col = static_cast<int>(i);
-        if (b.Type(col) == FieldType::ftFloat) {
-          if (auto d = ParseDotNumber(ReplaceAll(texts[i], ',', '.')))
-            b.SetNumber(col, *d);
-          else
-            b.Emptied(col);
-        } else {
-          b.SetText(col, texts[i]);
-        }
-      }
-      b.CommitRow();
+      // Numbers and dates of a column that turns text are written in one format.
+      for (std::size_t i = 0; i < cells.size(); ++i)
+        b.SetCell(static_cast<int>(i), cells[i].kind, cells[i].v,
+                  cells[i].kind == CellKind::Text ? std::string_view(cells[i].text)
+                                                  : std::string_view());
+      b.EndRow();
     }
   }
   result.read = true;
   result.table = b.Build();
   result.emptied = b.EmptiedCells();
+  result.emptyRows = b.EmptyRowsDropped();
   result.message = "ODS Importado!";
   return result;
 }

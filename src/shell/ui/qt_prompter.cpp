@@ -141,6 +141,17 @@ QString DialogFilters(const FileDialogRequest& request) {
   return QStringLiteral("Arquivos %1 (*.%1);;").arg(ext) + all;
 }
 
+QString FilterSuffix(const QString& filter) {
+  const int open = filter.lastIndexOf(QLatin1Char('('));
+  const int close = filter.lastIndexOf(QLatin1Char(')'));
+  if (open < 0 || close < open) return {};
+  const QString first = filter.mid(open + 1, close - open - 1).split(QLatin1Char(' ')).value(0);
+  if (!first.startsWith(QStringLiteral("*.")) || first.size() < 3 ||
+      first.mid(2).contains(QLatin1Char('*')))
+    return {};
+  return first.mid(2);
+}
+
 std::optional<FileDialogResult> QtPrompter::FileDialog(const FileDialogRequest& request, bool save) {
   QFileDialog dlg(parent(), QString::fromStdString(request.title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -166,6 +177,12 @@ std::optional<FileDialogResult> QtPrompter::FileDialog(const FileDialogRequest& 
   if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
     dlg.selectNameFilter(filters[request.filterIndex - 1]);
   if (!request.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+  // A name typed without an extension gets the one of the filter chosen (none for a filter
+  // of all files), so that the overwrite question names the file that will be written.
+  if (save && !request.defaultExt.empty())
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& filter) {
+      dlg.setDefaultSuffix(FilterSuffix(filter));
+    });
   if (!request.initialDir.empty()) dlg.setDirectory(QString::fromStdString(request.initialDir));
   if (!request.fileName.empty()) dlg.selectFile(QString::fromStdString(request.fileName));
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);

@@ -16,6 +16,9 @@ QString QtFileFilter(const std::string& filter);
 // The name filters of a file dialog: the request's, or its default extension's files and all
 // files when it names none.
 QString DialogFilters(const FileDialogRequest& request);
+// The extension of a Qt filter's first pattern ("Arquivo ODS (*.ods)" gives "ods"), empty
+// for a pattern of all files.
+QString FilterSuffix(const QString& filter);
 // The folder of the example tables that come with the program (beside the executable,
 // installed under ../share/tolmex, or in the source folder); empty when there is none.
 QString ExamplesFolder();
