@@ -91,7 +91,9 @@ bool DataTableModel::setData(const QModelIndex& index, const QVariant& value, in
   // Unchanged text: nothing to edit (opening and closing an editor is not an edit).
   const std::string text = value.toString().toStdString();
   if (text == form_.EditText(index.row(), index.column())) return true;
-  return form_.SetCell(index.row(), index.column(), text);
+  if (form_.SetCell(index.row(), index.column(), text)) return true;
+  refused_ = value.toString();
+  return false;
 }
 
 void DataTableModel::Sync() {
@@ -128,6 +130,9 @@ bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
       if (form_.EditRefused) {
         form_.EditRefused = false;
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
+          // The refresh after the message put the stored value back in the editor.
+          if (auto* view = qobject_cast<QAbstractItemView*>(parent()))
+            if (auto* m = qobject_cast<DataTableModel*>(view->model())) line->setText(m->RefusedText());
           line->selectAll();
           line->setFocus();
         }
@@ -185,7 +190,8 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
   // The value was refused while the editor was being left: the editor opens again on that
   // cell with the refused text selected.
   form_.EditRefused = false;
-  const QString text = line->text();
+  auto* m = qobject_cast<DataTableModel*>(model());
+  const QString text = m ? m->RefusedText() : line->text();
   const QModelIndex cell = indexAt(editor->geometry().center());
   QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
   if (!cell.isValid()) return;

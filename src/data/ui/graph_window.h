@@ -39,9 +39,12 @@ class DataTableModel : public QAbstractTableModel {
   void Sync();
 
   static QColor CurrentColumnColor() { return QColor(208, 208, 240); }
+  // The text of the last value the form refused (the editor gets it back).
+  const QString& RefusedText() const { return refused_; }
 
  private:
   TGraphForm& form_;
+  QString refused_;
   std::vector<FieldDef> defs_;
   int rows_ = 0;
   bool active_ = false;
