@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTreeView>
@@ -211,17 +212,32 @@ std::optional<Rgb> QtPrompter::ChooseColor(const Rgb& initial) {
              static_cast<std::uint8_t>(c.blue())};
 }
 
-std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+QFont FontDialogPreset(const FontChoice& initial) {
   QFont f(QString::fromStdString(initial.family));
   if (initial.pointSize > 0) f.setPointSizeF(initial.pointSize);
   f.setBold(initial.bold);
   f.setItalic(initial.italic);
   f.setUnderline(initial.underline);
+  // The dialog lists installed families only: a family the system substitutes ("Courier New"
+  // shown in Liberation Mono) is preset as the family that really draws it, or the dialog
+  // would fall back to its first family and OK would change the font.
+  f.setFamily(QFontInfo(f).family());
+  return f;
+}
+
+std::string ChosenFamily(const FontChoice& initial, const QFont& preset, const QFont& chosen) {
+  // The family left as preset keeps its own name (the document still says "Courier New").
+  if (chosen.family() == preset.family()) return initial.family;
+  return chosen.family().toStdString();
+}
+
+std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+  const QFont f = FontDialogPreset(initial);
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, f, parent(), QStringLiteral("Fonte"));
   if (!ok) return std::nullopt;
   FontChoice r = initial;
-  r.family = chosen.family().toStdString();
+  r.family = ChosenFamily(initial, f, chosen);
   r.pointSize = chosen.pointSizeF();
   r.bold = chosen.bold();
   r.italic = chosen.italic();
