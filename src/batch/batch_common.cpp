@@ -61,6 +61,8 @@ data::DataTable ReadInputTable(const std::string& path, int maxColumns,
       if (!r.read) throw BatchRefusal("--tabela \"" + path + "\": o arquivo não tem dados");
       if (notes && !r.emptied.empty())
         *notes << "tolmex-batch: " << data::exchange::EmptiedCellsNote(r) << '\n';
+      if (notes && r.emptyRows > 0)
+        *notes << "tolmex-batch: " << data::exchange::EmptyRowsNote(r) << '\n';
       return std::move(r.table);
     }
   } catch (const data::TooManyColumnsError&) {

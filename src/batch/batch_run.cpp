@@ -122,6 +122,7 @@ constexpr Example kExamples[] = {
      "--procedimento tukey --semente 42"},
     {"plano",
      "tolmex-batch plano dbc --repeticoes 4 --fator Cultivar:5 --plano ensaio.fdt --semente 2026"},
+    {"converter", "tolmex-batch converter examples/dbc_milho.fdt milho.ods"},
 };
 
 std::size_t MenuRank(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "batch/descriptive_command.h"
 #include "batch/shapiro_command.h"
 #include "batch/kernel_command.h"
+#include "batch/converter_command.h"
 
 namespace tolmex::batch {
 
@@ -29,6 +30,8 @@ const std::vector<Subcommand>& Subcommands() {
       {"kernel", "estimativa kernel de densidades", &KernelHelpText, &RunKernelCommand},
       {"bootstrap", "comparações múltiplas via bootstrap", &BootstrapHelpText, &RunBootstrapCommand},
       {"plano", "planos experimentais: DIC, DBC e látices", &PlanHelpText, &RunPlanCommand},
+      {"converter", "converte tabelas entre .fdt, .csv, .ods e .xlsx", &ConverterHelpText,
+       &RunConverterCommand},
   };
   return all;
 }

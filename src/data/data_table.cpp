@@ -56,6 +56,29 @@ void DataTable::WidenField(int col, int size) {
   if (d.type == FieldType::ftString && size > d.size) d.size = size;
 }
 
+void DataTable::RetypeField(int col, FieldType type, int size,
+                            const std::function<std::string(double)>& toText) {
+  if (col < 0 || col >= FieldCount()) throw DataError("Posição fora da tabela.");
+  FieldDef& d = defs_[static_cast<std::size_t>(col)];
+  const bool wasNumeric = IsNumeric(d.type), numeric = IsNumeric(type);
+  if (active_ && wasNumeric != numeric) {
+    if (numeric) throw DataError("Uma coluna de texto não pode ser convertida aqui.");
+    if (state_ != State::dsBrowse) Post();
+    Column& c = cols_[static_cast<std::size_t>(col)];
+    c.text = TextColumn();
+    c.text.reserve(static_cast<std::size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) {
+      c.text.push_back_empty();
+      if (!c.null[r]) c.text.set(static_cast<std::size_t>(r), toText ? toText(c.num[r]) : shell::FormatGeneral(c.num[r]));
+    }
+    c.num.clear();
+    c.num.shrink_to_fit();
+  }
+  changes_ = NextStamp();
+  d.type = type;
+  d.size = numeric ? 0 : (size > 0 ? size : 30);
+}
+
 void DataTable::Open() {
   changes_ = NextStamp();
   if (active_) return;

@@ -4,6 +4,7 @@
 // row. Stored column by column: a numeric column is a vector of doubles plus an
 // empty-cell mask, so that a million rows is ordinary.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,11 @@ class DataTable {
   // Widens a text column to `size` characters (never narrows); allowed while open, so that
   // an import keeps texts longer than the column's nominal size.
   void WidenField(int col, int size);
+  // Gives a column another type while the table is open: between numeric types the values
+  // stay; a numeric column made text holds `toText` of each number (a text column cannot
+  // be made numeric here: its cells would have to be parsed).
+  void RetypeField(int col, FieldType type, int size,
+                   const std::function<std::string(double)>& toText = {});
 
   // ---- life cycle ----
   // Creates the empty data set of the current definitions and opens it.

@@ -99,6 +99,7 @@ void TGraphForm::SetFileName(std::string path) {
 void TGraphForm::MarkSaved() {
   savedStamp_ = Table1.ChangeCount();
   ownFile_ = FCurrentFileName;
+  undo_.clear();
 }
 
 bool TGraphForm::HasUnsavedEdits() const {
@@ -133,6 +134,11 @@ bool TGraphForm::SaveOrAskName() {
     SetFileName(WithFdtExtension(r->path));
   }
   return SaveTable();
+}
+
+bool TGraphForm::ConfirmSaveEdits() {
+  if (!HasUnsavedEdits()) return true;
+  return prompter_.AskYesNo(kSaveEditsQuestion) == shell::Answer::Yes;
 }
 
 bool TGraphForm::ConfirmDiscardEdits() {
@@ -288,6 +294,7 @@ void TGraphForm::AlignFieldsRight() {
 
 void TGraphForm::CloseTable() {
   Table1.Close();
+  undo_.clear();
   Columns.clear();
   CurrentCol = -1;
   appendedUntouched_ = false;
@@ -308,6 +315,12 @@ void TGraphForm::Abrir1Click() {
   // LoadTable refreshes the status bar also when the person cancels: a closed table shows
   // no record.
   LoadTable();
+  NotifyState();
+}
+
+void TGraphForm::Salvar1Click() {
+  if (!Table1.Active() || !PostPendingEdit()) return;
+  SaveOrAskName();
   NotifyState();
 }
 
@@ -348,6 +361,7 @@ void TGraphForm::Fechar1Click() {
     default: return;
   }
   Table1.Close();
+  undo_.clear();
   SetFileName({});
   Columns.clear();
   CurrentCol = -1;
@@ -415,7 +429,9 @@ void TGraphForm::Desativar1Click() {
   if (rows.empty()) {
     prompter_.Information("Nenhum registro selecionado para exclusão.");
   } else if (prompter_.AskYesNo("Excluir " + std::to_string(rows.size()) +
-                                " registro(s) selecionado(s)?") == shell::Answer::Yes) {
+                                " registro(s) selecionado(s)?") == shell::Answer::Yes &&
+             ConfirmSaveEdits()) {
+    undo_.clear();
     try {
       ControlsDisabled off(Table1);
       Table1.Post();
@@ -441,6 +457,7 @@ void TGraphForm::Desativar1Click() {
 
 void TGraphForm::ReplaceTable(DataTable&& t) {
   const int recNo = Table1.RecNo();
+  undo_.clear();
   Table1 = std::move(t);
   Table2 = DataTable();
   appendedUntouched_ = false;
@@ -455,6 +472,11 @@ void TGraphForm::Acrescentar1Click() {
     if (!Table1.Active()) return;
     GridEditable = true;
   }
+  // The new columns are saved at once, with the edits not saved yet.
+  if (!PostPendingEdit() || !ConfirmSaveEdits()) {
+    NotifyState();
+    return;
+  }
   try {
     int count = 0;
     while (count <= 0) {
@@ -466,10 +488,11 @@ void TGraphForm::Acrescentar1Click() {
     std::vector<FieldDef> defs = Table1.FieldDefs();
     std::vector<int> from;
     for (int c = 0; c < Table1.FieldCount(); ++c) from.push_back(c);
-    const int existing = Table1.FieldCount();
     for (int j = 1; j <= count; ++j) {
-      auto text = prompter_.InputBox("Novo campo " + std::to_string(j), "Digite o nome:", "");
-      const std::string name = text ? *text : "Var" + std::to_string(existing + j);
+      // Each name is checked as it is typed; a cancelled box stops the command.
+      const auto asked = AskNewColumnName(j, defs);
+      if (!asked) return;
+      const std::string& name = *asked;
       const bool numeric =
           prompter_.AskYesNo("Campo \"" + name + "\" é numérico?") == shell::Answer::Yes;
       defs.push_back(numeric ? FieldDef{name, FieldType::ftFloat, 0}
@@ -487,6 +510,24 @@ void TGraphForm::Acrescentar1Click() {
     prompter_.Error(std::string("Erro ao adicionar campos: ") + shell::ExceptionText(e));
   }
   NotifyState();
+}
+
+std::optional<std::string> TGraphForm::AskNewColumnName(int j, const std::vector<FieldDef>& defs) {
+  for (;;) {
+    auto text = prompter_.InputBox("Novo campo " + std::to_string(j), "Digite o nome:", "");
+    if (!text) return std::nullopt;
+    const std::string name(shell::Trim(*text));
+    if (name.empty()) {
+      prompter_.Warning("Digite o nome do campo.");
+    } else if (HasReservedNameChars(name)) {
+      prompter_.Warning(kBadNameChars);
+    } else if (std::any_of(defs.begin(), defs.end(),
+                           [&](const FieldDef& d) { return d.name == name; })) {
+      prompter_.Warning("Já existe um campo chamado \"" + name + "\".");
+    } else {
+      return name;
+    }
+  }
 }
 
 void TGraphForm::Deletar3Click() {
@@ -517,6 +558,12 @@ void TGraphForm::Deletar3Click() {
         SetFileName({});
         RefreshStatus(false);
       }
+      NotifyState();
+      return;
+    }
+    if (prompter_.AskYesNo("Deletar a coluna \"" + Table1.FieldName(col) +
+                           "\" e todos os seus dados?") != shell::Answer::Yes ||
+        !PostPendingEdit() || !ConfirmSaveEdits()) {
       NotifyState();
       return;
     }
@@ -568,6 +615,15 @@ void TGraphForm::AlterarTipoColunaClick() {
       : toText ? "A coluna \"" + name + "\" é NUMÉRICA.\r\nDeseja converter para TEXTO?"
                : "A coluna \"" + name + "\" é TEXTO.\r\nDeseja converter para NUMÉRICO?";
   if (prompter_.AskYesNo(question) != shell::Answer::Yes) return;
+  if (!PostPendingEdit()) return;
+  // Texts that are not numbers become empty cells: the person is told how many first.
+  if (const int lost = toText ? 0 : CellsNotNumbers(Table1, col); lost > 0) {
+    const std::string n = std::to_string(lost);
+    const std::string q =
+        lost == 1 ? "1 célula da coluna \"" + name + "\" não contém um número e ficará vazia."
+                  : n + " células da coluna \"" + name + "\" não contêm números e ficarão vazias.";
+    if (prompter_.AskYesNo(q + "\r\nConverter assim mesmo?") != shell::Answer::Yes) return;
+  }
   try {
     ControlsDisabled off(Table1);
     Table1.Post();
@@ -679,14 +735,18 @@ void TGraphForm::GridCellChanged(int row, int col) {
 bool TGraphForm::SetCell(int row, int col, const std::string& text) {
   if (!GridEditable || RowSelectMode || !Table1.Active()) return false;
   if (col < 0 || col >= Table1.FieldCount()) return false;
+  UndoStep step{row, col, {}, false};
   try {
     if (row == Table1.RecordCount() && row == 0) {
       Table1.Append();
+      step.appended = true;
     } else if (row >= 0 && row < Table1.RecordCount()) {
       if (row != Table1.CurrentRow()) Table1.SetRecNo(row + 1);
+      step.appended = appendedUntouched_ && Table1.GetState() == DataTable::State::dsInsert;
     } else {
       return false;
     }
+    step.before = Table1.CurrentValue(col);
     // An emptied cell becomes an empty cell, in text columns as in numeric ones.
     if (shell::Trim(text).empty())
       Table1.SetCurrentValue(col, CellValue{});
@@ -697,10 +757,14 @@ bool TGraphForm::SetCell(int row, int col, const std::string& text) {
     else
       Table1.SetCurrentValue(col, text);
   } catch (const std::exception& e) {
+    EditRefused = true;
     prompter_.Error(shell::ExceptionText(e));
     NotifyTable();
     return false;
   }
+  EditRefused = false;
+  undo_.push_back(std::move(step));
+  if (undo_.size() > kUndoLevels) undo_.erase(undo_.begin());
   appendedUntouched_ = false;
   CurrentCol = col;
   RefreshStatus(false);
@@ -735,6 +799,38 @@ void TGraphForm::EnterPressed() {
   CurrentCol = 0;
   RefreshStatus(false);
   RefreshStatus(true);
+  NotifyTable();
+  NotifyState();
+}
+
+void TGraphForm::DesfazerClick() {
+  if (undo_.empty() || !Table1.Active()) return;
+  if (view_) view_->CommitEditor();
+  const UndoStep step = undo_.back();
+  undo_.pop_back();
+  try {
+    // A row appended and left untouched after the edit goes first.
+    if (appendedUntouched_ && Table1.GetState() == DataTable::State::dsInsert &&
+        Table1.CurrentRow() != step.row)
+      Table1.Cancel();
+    appendedUntouched_ = false;
+    if (step.appended && Table1.GetState() == DataTable::State::dsInsert &&
+        Table1.CurrentRow() == step.row) {
+      Table1.Cancel();  // the row was made for this edit
+    } else if (step.appended && step.row < Table1.RecordCount()) {
+      Table1.Post();
+      Table1.DeleteRow(step.row);
+    } else if (step.row < Table1.RecordCount()) {
+      if (step.row != Table1.CurrentRow()) Table1.SetRecNo(step.row + 1);
+      Table1.SetCurrentValue(step.col, step.before);
+      Table1.Post();
+    }
+  } catch (const std::exception& e) {
+    undo_.clear();
+    prompter_.Error(shell::ExceptionText(e));
+  }
+  if (step.col < Table1.FieldCount()) CurrentCol = step.col;
+  RefreshStatus(false);
   NotifyTable();
   NotifyState();
 }

@@ -4,6 +4,7 @@
 // the grid; it talks to the person only through the Prompter and shows its dialogs through
 // the WindowHost. The Qt window binds a grid and menus to it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ inline constexpr const char* kSaveAsFilter = "Arquivo FireDAC (*.fdt)|*.fdt";
 inline constexpr const char* kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
 inline constexpr const char* kBadNameChars = "Caracteres não permitidos: *, ( ou )";
 inline constexpr const char* kNothingSaved = "A tabela não foi salva.";
+inline constexpr const char* kSaveEditsQuestion =
+    "A tabela tem alterações ainda não salvas, e esta operação grava a tabela no arquivo com "
+    "elas.\r\nContinuar?";
 
 // Grid display of a number: the pattern "#,##0.00" (thousands separator, two decimals)
 // with the locale's separators.
@@ -121,10 +125,19 @@ class TGraphForm : public shell::Form {
   // ---- "&Arquivo" ----
   void Abrir1Click();
   void Criar1Click();
+  // "&Salvar" (Ctrl+S): writes the table to its file (asking a name when it has none).
+  void Salvar1Click();
   void SalvarComo1Click();
   void Fechar1Click();
   void Deletar1Click();
   void Sair1Click();
+
+  // ---- "&Editar" ----
+  // Ctrl+Z: undoes the last cell edit; edits are kept, several levels, until the table is
+  // saved or its columns or rows change otherwise.
+  bool CanUndo() const { return !undo_.empty(); }
+  void DesfazerClick();
+  static constexpr std::size_t kUndoLevels = 100;
 
   // ---- "&Registros" ----
   void Deletar2Click();    // "&Deletar": row-selection mode
@@ -157,6 +170,8 @@ class TGraphForm : public shell::Form {
   void GridCellChanged(int row, int col);
   // The person typed `text` into a cell; false (after a message) when refused.
   bool SetCell(int row, int col, const std::string& text);
+  // The last value typed was refused (its editor stays open on it).
+  bool EditRefused = false;
   // Enter: next column; in the last column, post and go to the next row or append one.
   void EnterPressed();
   // Escape: drop the pending edit of the current row.
@@ -167,6 +182,17 @@ class TGraphForm : public shell::Form {
   void NotifyTable();
   void NotifyState();
   bool SaveOrAskName();
+  // Before a command that saves the table: with unsaved edits, asks whether to save them
+  // too; false when the person declined.
+  bool ConfirmSaveEdits();
+  // A name for a new column, asked until it is usable; nullopt when cancelled.
+  std::optional<std::string> AskNewColumnName(int j, const std::vector<FieldDef>& defs);
+  struct UndoStep {
+    int row, col;
+    CellValue before;
+    bool appended;  // the edit was the first in a row appended for it
+  };
+  std::vector<UndoStep> undo_;
   std::string CellText(int row, int col) const;
   int TitleWidthOf(const std::string& s) const;
 

@@ -105,13 +105,23 @@ DataTable ConvertColumnType(const DataTable& src, int col, bool toNumeric) {
   DataTable out = RebuildTable(src, defs, from);
   for (int r = 0; r < src.RecordCount(); ++r) {
     if (toNumeric) {
-      auto v = src.IsNull(r, col) ? std::nullopt : ParseCellNumber(src.AsString(r, col));
-      out.SetFloat(r, col, v ? *v : 0.0);
+      if (auto v = src.IsNull(r, col) ? std::nullopt : ParseCellNumber(src.AsString(r, col)))
+        out.SetFloat(r, col, *v);
     } else {
       out.SetString(r, col, src.IsNull(r, col) ? std::string() : CellText(src, r, col));
     }
   }
   return out;
+}
+
+int CellsNotNumbers(const DataTable& src, int col) {
+  if (col < 0 || col >= src.FieldCount() || IsNumeric(src.DataType(col))) return 0;
+  int n = 0;
+  for (int r = 0; r < src.RecordCount(); ++r)
+    if (!src.IsNull(r, col) && !shell::Trim(src.GetString(r, col)).empty() &&
+        !ParseCellNumber(src.GetString(r, col)))
+      ++n;
+  return n;
 }
 
 DataTable RebuildTable(const DataTable& src, const std::vector<FieldDef>& defs,

@@ -33,10 +33,14 @@ int TextColumnSize(const DataTable& src, int col, int minimum);
 // its text (empty when it does not read as a number); text columns get the cells' texts.
 DataTable ConvertForSaveAs(const DataTable& src, int currentRow);
 
-// The table with column `col` converted to numeric (texts read as numbers, unreadable and
-// empty cells 0) or to text of size 100 or of its longest text (the cells' texts, dates as
-// dates, empty cells empty texts).
+// The table with column `col` converted to numeric (texts read as numbers; texts that are
+// not numbers, and empty cells, empty: a 0 would be a value the analyses use) or to text of
+// size 100 or of its longest text (the cells' texts, dates as dates, empty cells empty
+// texts).
 DataTable ConvertColumnType(const DataTable& src, int col, bool toNumeric);
+// Cells of column `col` that hold a text that does not read as a number (a conversion to
+// numeric would empty them).
+int CellsNotNumbers(const DataTable& src, int col);
 
 // A table with the columns `defs`; column i takes the cells of source column `from[i]`, or
 // stays empty when `from[i]` is -1. Every row is kept.

@@ -9,36 +9,44 @@
 
 namespace tolmex::plans {
 
-const std::string& NoticeText(LatticeNotice notice) {
-  static const std::string primePower =
-      "Aviso: Devido as dificuldades dos Campos de Galois, os\r"
-      "algoritmos para obter mais de 3 repetições ortogonais em potências de primo\r"
-      "não foram ainda implementados. Assim, o plano experimental é ótimo com as 3\r"
-      "primeiras repetições e sub-ótimo se forem consideras as demais repetições!";
-  static const std::string composite =
-      "Aviso: Devido as dificuldades dos Campos de Galois, os\r"
-      "algoritmos para obter mais de 3 repetições ortogonais em números não primos-produtos de "
-      "primos\r"
-      "ou de potências de primos - não foram ainda implementados. Assim, o plano experimental é "
-      "ótimo com as 3\r"
-      "primeiras repetições e sub-ótimo se forem consideras as demais repetições!";
-  static const std::string six =
-      "Aviso: Devido as propriedade dos Campos de Galois, a\r"
-      "obtenção de mais de 3 repetições ortogonais em látice 6x6 é impossível\r"
-      "Use as primeiras 3 repetições para plano ótimo e sub-ótimo se forem consideras as demais "
-      "repetições!";
-  static const std::string ten =
-      "Aviso: Devido as propriedade dos Campos de Galois, a\r"
-      "obtenção de mais de 3 repetições ortogonais em látice 10x10 é impossível\r"
-      "Use as primeiras 3 repetições para plano ótimo e sub-ótimo se forem consideras as demais "
-      "repetições!";
+std::string NoticeText(LatticeNotice notice, const LatticePlan& plan) {
+  const std::string optimal = std::to_string(plan.optimal);
+  const std::string tail = "o plano experimental é ótimo com as " + optimal +
+                           " primeiras repetições e sub-ótimo se forem consideradas as demais "
+                           "repetições!";
   switch (notice) {
-    case LatticeNotice::PrimePower: return primePower;
-    case LatticeNotice::Composite: return composite;
-    case LatticeNotice::SixBySix: return six;
-    case LatticeNotice::TenByTen: return ten;
+    case LatticeNotice::PrimePower:
+      // The wording about Galois fields holds for a square lattice of a prime power that is
+      // not a prime, built optimal for 3 replicates; any other plan gets its own count.
+      if (plan.k == plan.s && !EhPrimo(plan.k) && plan.optimal == 3) {
+        std::int64_t p = 0;
+        int e = 0;
+        if (PotenciaDePrimo(plan.k, p, e))
+          return "Aviso: Devido as dificuldades dos Campos de Galois, os algoritmos para obter "
+                 "mais de 3 repetições ortogonais em potências de primo não foram ainda "
+                 "implementados. Assim, " + tail;
+      }
+      return "Aviso: nas " + optimal +
+             " primeiras repetições cada par de tratamentos fica junto em um bloco no máximo uma "
+             "vez; a partir da repetição " + std::to_string(plan.optimal + 1) +
+             " há pares que se encontram de novo. Assim, " + tail;
+    case LatticeNotice::Composite:
+      return "Aviso: Devido as dificuldades dos Campos de Galois, os algoritmos para obter mais "
+             "de 3 repetições ortogonais em números não primos-produtos de primos ou de potências "
+             "de primos - não foram ainda implementados. Assim, " + tail;
+    case LatticeNotice::SixBySix:
+    case LatticeNotice::TenByTen:
+      return std::string("Aviso: Devido as propriedade dos Campos de Galois, a obtenção de mais "
+                         "de 3 repetições ortogonais em látice ") +
+             (notice == LatticeNotice::SixBySix ? "6x6" : "10x10") + " é impossível. Use as " +
+             "primeiras " + optimal + " repetições para plano ótimo e sub-ótimo se forem " +
+             "consideradas as demais repetições!";
+    case LatticeNotice::Repeated:
+      return "Aviso: arranjos básicos originais estão sendo repetidos: a repetição " +
+             std::to_string(plan.repeats) + " tem os mesmos blocos da repetição " +
+             std::to_string(plan.repeated) + ".";
   }
-  return primePower;
+  return {};
 }
 
 namespace {
@@ -161,10 +169,62 @@ LatticePlan GeraLaticeCiclico(std::int32_t k, std::int32_t nr) {
 LatticePlan ConstroiLatice(std::int32_t k, std::int32_t s, std::int32_t nr) {
   const bool cyclic = k == s && k >= 8 && !EhPrimo(k);
   LatticePlan plan = cyclic ? GeraLaticeCiclico(k, nr) : GeraLatice(k, s, nr);
-  if (!plan.treatment.empty() && PairsMeetTwice(plan))
-    plan.notices.push_back(LatticeNotice::PrimePower);
-  if (cyclic && nr >= 4 && k == 10) plan.notices.push_back(LatticeNotice::TenByTen);
+  if (plan.treatment.empty()) return plan;
+  plan.optimal = OptimalReplicates(plan);
+  const bool twice = plan.optimal < plan.nr;
+  // The 6x6 notices come while building; they are kept only when the plan does meet a pair
+  // twice, and then they already say how many replicates are optimal when that is 3.
+  const bool galois = twice && !plan.notices.empty();
+  if (!twice) plan.notices.clear();
+  if (twice && !(galois && plan.optimal == 3)) plan.notices.push_back(LatticeNotice::PrimePower);
+  if (cyclic && nr >= 4 && k == 10 && twice) plan.notices.push_back(LatticeNotice::TenByTen);
+  // A replicate with the blocks of an earlier one.
+  std::vector<std::vector<std::int32_t>> seen;
+  const std::size_t per = static_cast<std::size_t>(k) * static_cast<std::size_t>(s);
+  for (std::int32_t r = 0; r < nr && plan.repeats == 0; ++r) {
+    std::vector<std::vector<std::int32_t>> blocks;
+    for (std::int32_t b = 0; b < s; ++b) {
+      const auto from = plan.treatment.begin() + static_cast<std::ptrdiff_t>(r * per + b * k);
+      std::vector<std::int32_t> block(from, from + k);
+      std::sort(block.begin(), block.end());
+      blocks.push_back(std::move(block));
+    }
+    std::sort(blocks.begin(), blocks.end());
+    std::vector<std::int32_t> key;
+    for (const auto& b : blocks) key.insert(key.end(), b.begin(), b.end());
+    for (std::size_t q = 0; q < seen.size(); ++q)
+      if (seen[q] == key) {
+        plan.repeats = r + 1;
+        plan.repeated = static_cast<std::int32_t>(q) + 1;
+        break;
+      }
+    seen.push_back(std::move(key));
+  }
+  if (plan.repeats > 0) plan.notices.push_back(LatticeNotice::Repeated);
   return plan;
+}
+
+std::int32_t OptimalReplicates(const LatticePlan& plan) {
+  // Meeting twice within the first m replicates only grows with m: a binary search.
+  auto prefixMeets = [&](std::int32_t m) {
+    LatticePlan p;
+    p.k = plan.k;
+    p.s = plan.s;
+    p.nr = m;
+    p.treatment.assign(plan.treatment.begin(),
+                       plan.treatment.begin() + static_cast<std::ptrdiff_t>(Rows(plan.k, plan.s, m)));
+    return PairsMeetTwice(p);
+  };
+  if (!PairsMeetTwice(plan)) return plan.nr;
+  std::int32_t lo = 1, hi = plan.nr;  // lo does not meet twice, hi does
+  while (hi - lo > 1) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (prefixMeets(mid))
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return lo;
 }
 
 bool PairsMeetTwice(const LatticePlan& plan) {

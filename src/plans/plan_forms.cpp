@@ -360,8 +360,7 @@ void TForm_LAT::Bt_OkClick() {
       pr.Error("Erro: k deve ser menor ou igual a s");
       error = true;
     }
-    if (reps && std::int64_t(*reps) > std::int64_t(k) + 1)
-      pr.Warning("Aviso: arranjos básicos originais podem estar sendo repetidos");
+    // Whether arrangements repeat is told from the built plan.
     if (!error && reps) {
       rows = PlanRows(*reps, {k, s});
       if (rows < 0) {

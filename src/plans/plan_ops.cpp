@@ -221,7 +221,7 @@ bool GeraLaticeTabela(PlanContext& ctx, std::int32_t k, std::int32_t s, std::int
     return false;
   }
   const LatticePlan plan = ConstroiLatice(k, s, nr);
-  for (LatticeNotice n : plan.notices) ctx.prompter.Warning(NoticeText(n));
+  for (LatticeNotice n : plan.notices) ctx.prompter.Warning(NoticeText(n, plan));
   data::ControlsDisabled off(t);
   const int rows = static_cast<int>(plan.treatment.size());
   const int base = t.RecordCount();

@@ -412,14 +412,13 @@ TEST_F(BatchRunTest, DataThatWouldGiveAWrongTableAreRefused) {
   }
 }
 
-TEST_F(BatchRunTest, CellsLeftEmptyByTheImportAreReportedAndColumnListsStayShort) {
-  // "Y" is numeric by its first row; "x" and "-" are not numbers.
-  const std::string path = TempDir() + "/texto_em_numero.csv";
-  WriteAll(path, "Trat;Y\nA;1\nA;x\nB;3\nB;-\nC;5\nC;6\n");
+TEST_F(BatchRunTest, EmptyRowsDroppedByTheImportAreReportedAndColumnListsStayShort) {
+  // The empty line between the data is dropped and said; empty responses stay empty.
+  const std::string path = TempDir() + "/linha_vazia.csv";
+  WriteAll(path, "Trat;Y\nA;1\nA;\n;\nB;3\nB;\nC;5\nC;6\n");
   const Result r = RunBatch({"anova", "--tabela", path, "--modelo", "Trat", "--resposta", "Y"});
   EXPECT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("2 células de colunas numéricas não continham números e ficaram "
-                               "vazias: Y (2)."));
+  EXPECT_THAT(r.err, HasSubstr("1 linha vazia no meio dos dados foi ignorada."));
   EXPECT_THAT(r.out, HasSubstr("Observações excluídas (resposta vazia): 2"));
 
   // A response that is no column of a table of 30 columns: 20 names, then "…".

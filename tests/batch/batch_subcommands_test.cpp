@@ -120,7 +120,12 @@ TEST_F(SubcommandsTest, EveryExampleOfTheHelpRuns) {
     Sandbox box;
     const Result r = RunBatch(ExampleArgs(example));
     EXPECT_EQ(r.status, kExitOk) << example << "\n" << r.err;
-    EXPECT_FALSE(r.out.empty()) << example;
+    // The converter writes a table file, not a report.
+    if (std::string(sub->name) == "converter") {
+      EXPECT_FALSE(box.Files().empty()) << example;
+    } else {
+      EXPECT_FALSE(r.out.empty()) << example;
+    }
   }
 }
 
@@ -208,11 +213,17 @@ TEST_P(EachSubcommand, EveryExampleOfItsHelpRuns) {
     Sandbox box;
     const Result r = RunBatch(ExampleArgs(example));
     EXPECT_EQ(r.status, kExitOk) << example << "\n" << r.err;
-    EXPECT_FALSE(r.out.empty()) << example;
+    if (GetParam() == "converter") {
+      EXPECT_FALSE(box.Files().empty()) << example;
+    } else {
+      EXPECT_FALSE(r.out.empty()) << example;
+    }
   }
 }
 
 TEST_P(EachSubcommand, RefusedArgumentsExit2WithAMessageAndWriteNothing) {
+  // The converter has no report; its refusals are checked in converter_test.
+  if (GetParam() == "converter") GTEST_SKIP();
   struct Case {
     const char* what;
     std::vector<std::string> args;

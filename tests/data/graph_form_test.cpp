@@ -433,20 +433,31 @@ TEST(GraphForm, RowDeletionMode) {
   ExpectSameTable(onDisk, f.form.Table1);
 }
 
-TEST(GraphForm, AddColumnsKeepsEveryCell) {
+// Each new name is checked as it is typed (empty, reserved characters, a name in use, also
+// among the new ones); the table keeps every cell and is saved with the new columns.
+TEST(GraphForm, AddColumnsChecksEachNameAndKeepsEveryCell) {
   Fixture f;
   const std::string path = f.Open(Sample());
   f.prompter.ExpectInput("Número de novos campos", "Digite o número de novos campos:", "x")
       .ExpectInput("Número de novos campos", "Digite o número de novos campos:", "2")
-      .ExpectInput("Novo campo 1", "Digite o nome:", std::nullopt)
-      .ExpectYesNo("Campo \"Var4\" é numérico?", Answer::Yes)
-      .ExpectInput("Novo campo 2", "Digite o nome:", std::nullopt)
-      .ExpectYesNo("Campo \"Var5\" é numérico?", Answer::No);
+      .ExpectInput("Novo campo 1", "Digite o nome:", " ")
+      .ExpectMessage("Digite o nome do campo.", BoxKind::Warning)
+      .ExpectInput("Novo campo 1", "Digite o nome:", "peso(kg)")
+      .ExpectMessage(kBadNameChars, BoxKind::Warning)
+      .ExpectInput("Novo campo 1", "Digite o nome:", "Peso")
+      .ExpectMessage("Já existe um campo chamado \"Peso\".", BoxKind::Warning)
+      .ExpectInput("Novo campo 1", "Digite o nome:", "Altura")
+      .ExpectYesNo("Campo \"Altura\" é numérico?", Answer::Yes)
+      .ExpectInput("Novo campo 2", "Digite o nome:", "Altura")
+      .ExpectMessage("Já existe um campo chamado \"Altura\".", BoxKind::Warning)
+      .ExpectInput("Novo campo 2", "Digite o nome:", "Obs")
+      .ExpectYesNo("Campo \"Obs\" é numérico?", Answer::No);
   f.form.Acrescentar1Click();
+  f.prompter.VerifyDone();
   const DataTable& t = f.form.Table1;
   ASSERT_EQ(t.FieldCount(), 5);
-  EXPECT_EQ(t.Field(3), (FieldDef{"Var4", FieldType::ftFloat, 0}));
-  EXPECT_EQ(t.Field(4), (FieldDef{"Var5", FieldType::ftString, 30}));
+  EXPECT_EQ(t.Field(3), (FieldDef{"Altura", FieldType::ftFloat, 0}));
+  EXPECT_EQ(t.Field(4), (FieldDef{"Obs", FieldType::ftString, 30}));
   const DataTable s = Sample();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(t.Get(r, c), s.Get(r, c));
@@ -458,26 +469,28 @@ TEST(GraphForm, AddColumnsKeepsEveryCell) {
   ExpectSameTable(onDisk, t);
 }
 
-// A column list the rebuild refuses keeps the table as it was, cells and file.
-TEST(GraphForm, FailedRebuildKeepsTheTable) {
-  struct Case {
-    std::string name, message;
-  };
-  for (const Case& c : {Case{"Peso", "Erro ao adicionar campos: Nome de campo duplicado: Peso"},
-                        Case{"", "Erro ao adicionar campos: Nome de campo vazio."}}) {
-    SCOPED_TRACE(c.name);
-    Fixture f;
-    const std::string path = f.Open(Sample());
-    const std::string before = ReadBytes(path);
-    f.prompter.ExpectInput("Número de novos campos", "Digite o número de novos campos:", "1")
-        .ExpectInput("Novo campo 1", "Digite o nome:", c.name)
-        .ExpectYesNo("Campo \"" + c.name + "\" é numérico?", Answer::Yes)
-        .ExpectMessage(c.message, BoxKind::Error);
-    f.form.Acrescentar1Click();
-    ExpectSameTable(f.form.Table1, Sample());
-    EXPECT_TRUE(f.form.Table1.Active());
-    EXPECT_EQ(ReadBytes(path), before);
-  }
+// Cancel in a name box stops the command: no column is added and the file is untouched.
+// A command that saves asks first when the table has unsaved edits.
+TEST(GraphForm, AddColumnsCancelOrUnsavedEditsDeclinedChangeNothing) {
+  Fixture f;
+  const std::string path = f.Open(Sample());
+  const std::string before = ReadBytes(path);
+  f.prompter.ExpectInput("Número de novos campos", "Digite o número de novos campos:", "2")
+      .ExpectInput("Novo campo 1", "Digite o nome:", "A")
+      .ExpectYesNo("Campo \"A\" é numérico?", Answer::Yes)
+      .ExpectInput("Novo campo 2", "Digite o nome:", std::nullopt);
+  f.form.Acrescentar1Click();
+  f.prompter.VerifyDone();
+  ExpectSameTable(f.form.Table1, Sample());
+  EXPECT_EQ(ReadBytes(path), before);
+
+  ASSERT_TRUE(f.form.SetCell(0, 2, "9"));
+  f.prompter.ExpectYesNo(kSaveEditsQuestion, Answer::No);
+  f.form.Acrescentar1Click();
+  f.prompter.VerifyDone();
+  EXPECT_EQ(f.form.Table1.FieldCount(), 3);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_TRUE(f.form.HasUnsavedEdits());
 }
 
 TEST(GraphForm, AddColumnsWithoutTableOpensOneFirst) {
@@ -499,11 +512,18 @@ TEST(GraphForm, DeleteColumn) {
   f.form.Deletar3Click();
   EXPECT_EQ(f.form.Table1.FieldCount(), 3);
 
-  f.host.Expect("TField_Del", [](tolmex::shell::Form& form) {
+  auto pickRep = [](tolmex::shell::Form& form) {
     auto& d = dynamic_cast<TField_Del&>(form);
     d.LB_VarIndex = 1;
     d.OkClick();
-  });
+  };
+  // A column and its cells go only after a question.
+  f.host.Expect("TField_Del", pickRep);
+  f.prompter.ExpectYesNo("Deletar a coluna \"Rep\" e todos os seus dados?", Answer::No);
+  f.form.Deletar3Click();
+  EXPECT_EQ(f.form.Table1.FieldCount(), 3);
+  f.host.Expect("TField_Del", pickRep);
+  f.prompter.ExpectYesNo("Deletar a coluna \"Rep\" e todos os seus dados?", Answer::Yes);
   f.form.Deletar3Click();
   const DataTable& t = f.form.Table1;
   ASSERT_EQ(t.FieldCount(), 2);
@@ -661,19 +681,29 @@ TEST(GraphForm, ChangeColumnType) {
     f.form.AlterarTipoColunaClick();
     EXPECT_EQ(f.form.Table1.GetFloat(0, 0), 3.5);
     EXPECT_EQ(f.form.Table1.GetFloat(3, 0), 14.0);
-    EXPECT_FALSE(f.form.Table1.IsNull(2, 0));  // an empty cell became 0
-    EXPECT_EQ(f.form.Table1.GetFloat(2, 0), 0.0);
+    EXPECT_TRUE(f.form.Table1.IsNull(2, 0));  // an empty cell stays empty
 
     // Text to numeric.
     f.form.GridCellChanged(0, 1);
     f.prompter.ExpectYesNo("A coluna \"T\" é TEXTO.\r\nDeseja converter para NUMÉRICO?", Answer::No);
     f.form.AlterarTipoColunaClick();
     EXPECT_EQ(f.form.Table1.DataType(1), FieldType::ftString);
+    // Texts that are not numbers would become empty cells (a 0 would be a value the analyses
+    // use): the person is told how many, and asked.
+    const std::string lost =
+        "2 células da coluna \"T\" não contêm números e ficarão vazias.\r\nConverter assim mesmo?";
     f.prompter.ExpectYesNo("A coluna \"T\" é TEXTO.\r\nDeseja converter para NUMÉRICO?", Answer::Yes)
+        .ExpectYesNo(lost, Answer::No);
+    f.form.AlterarTipoColunaClick();
+    EXPECT_EQ(f.form.Table1.DataType(1), FieldType::ftString);
+    f.prompter.ExpectYesNo("A coluna \"T\" é TEXTO.\r\nDeseja converter para NUMÉRICO?", Answer::Yes)
+        .ExpectYesNo(lost, Answer::Yes)
         .ExpectMessage("Sucesso! Coluna \"T\" agora é Numérica");
     f.form.AlterarTipoColunaClick();
-    const double expected[] = {0, 3.5, 0, 0};
-    for (int r = 0; r < 4; ++r) EXPECT_EQ(f.form.Table1.GetFloat(r, 1), expected[r]) << r;
+    EXPECT_TRUE(f.form.Table1.IsNull(0, 1));
+    EXPECT_EQ(f.form.Table1.GetFloat(1, 1), 3.5);
+    EXPECT_TRUE(f.form.Table1.IsNull(2, 1));
+    EXPECT_TRUE(f.form.Table1.IsNull(3, 1));
     EXPECT_TRUE(f.form.HasUnsavedEdits());
   }
   tolmex::shell::SetCurrentNumberLocale(NumberLocale::Dot());
@@ -987,4 +1017,43 @@ TEST(GraphForm, CloseTableKeepsFileNameAndAsksNothing) {
   EXPECT_TRUE(f.form.ConfirmDiscardEdits());
   EXPECT_EQ(f.form.GridRowCount(), 0);
   EXPECT_EQ(f.form.StatusPanel[0], "Registro: 0 de 0");
+}
+
+// Ctrl+Z undoes cell edits one by one, a row appended for an edit included, until "&Salvar"
+// writes the table to its own file (no question).
+TEST(GraphForm, UndoRevertsCellEditsUntilSaved) {
+  Fixture f;
+  const std::string path = f.Open(Sample());
+  EXPECT_FALSE(f.form.CanUndo());
+  ASSERT_TRUE(f.form.SetCell(0, 2, "9"));
+  ASSERT_TRUE(f.form.SetCell(1, 2, "8"));
+  ASSERT_TRUE(f.form.SetCell(1, 0, "Z"));
+  f.form.CurrentCol = 2;
+  f.form.EnterPressed();  // next row
+  f.form.EnterPressed();
+  f.form.CurrentCol = 2;
+  f.form.EnterPressed();  // a row appended at the end
+  ASSERT_TRUE(f.form.SetCell(3, 0, "N"));
+  ASSERT_EQ(f.form.Table1.RecordCount() + (f.form.Table1.GetState() == DataTable::State::dsInsert ? 0 : 0), 4);
+  f.form.DesfazerClick();
+  f.form.PostPendingEdit();
+  EXPECT_EQ(f.form.Table1.RecordCount(), 3);
+  f.form.DesfazerClick();
+  EXPECT_EQ(f.form.Table1.GetString(1, 0), "B");
+  f.form.DesfazerClick();
+  EXPECT_TRUE(f.form.Table1.IsNull(1, 2));
+  f.form.DesfazerClick();
+  EXPECT_EQ(f.form.Table1.GetFloat(0, 2), 10.25);
+  EXPECT_FALSE(f.form.CanUndo());
+  ExpectSameTable(f.form.Table1, Sample());
+
+  ASSERT_TRUE(f.form.SetCell(2, 1, "7"));
+  EXPECT_TRUE(f.form.CanUndo());
+  f.form.Salvar1Click();
+  f.prompter.VerifyDone();
+  EXPECT_FALSE(f.form.CanUndo());
+  EXPECT_FALSE(f.form.HasUnsavedEdits());
+  DataTable onDisk;
+  LoadTableFile(path, onDisk);
+  EXPECT_EQ(onDisk.GetFloat(2, 1), 7.0);
 }

@@ -88,32 +88,53 @@ void ExpectColumns(const DataTable& t, const std::vector<ColumnExpect>& cols) {
   }
 }
 
-TEST_F(CsvTest, HeaderNamesSampleTypesAndValues) {
-  auto r = ReadCsv("\xEF\xBB\xBF\"trat\"; peso ;;alt\r\nA;3,5;x;\r\nB;1.25;y;7\r\nC;abc;;1e3\r\n");
+// A column is numeric only when every value in it is a number: one text makes it a text
+// column, and the numbers read before that text keep the file's own writing.
+TEST_F(CsvTest, HeaderNamesAndTypesFromEveryValue) {
+  auto r = ReadCsv("\xEF\xBB\xBF\"trat\"; peso ;;alt;cod\r\nA;3,5;x;;0123\r\nB;1.25;y;7;\"0456\"\r\n"
+                   "C;abc;;1e3;0789\r\n");
   ASSERT_TRUE(r.read);
-  ExpectColumns(r.table, {{"trat", false}, {"peso", true}, {"Campo3", false}, {"alt", false}});
+  ExpectColumns(r.table,
+                {{"trat", false}, {"peso", false}, {"Campo3", false}, {"alt", true}, {"cod", false}});
   DataTable want = MakeTable({{"trat", FieldType::ftString, 100},
-                              {"peso", FieldType::ftFloat, 0},
+                              {"peso", FieldType::ftString, 100},
                               {"Campo3", FieldType::ftString, 100},
-                              {"alt", FieldType::ftString, 100}},
-                             {{std::string("A"), 3.5, std::string("x"), CellValue{}},
-                              {std::string("B"), 1.25, std::string("y"), std::string("7")},
-                              // "abc" does not parse: the numeric cell stays empty.
-                              {std::string("C"), CellValue{}, CellValue{}, std::string("1e3")}});
+                              {"alt", FieldType::ftFloat, 0},
+                              {"cod", FieldType::ftString, 100}},
+                             {{std::string("A"), std::string("3,5"), std::string("x"), CellValue{},
+                               std::string("0123")},
+                              {std::string("B"), std::string("1.25"), std::string("y"), 7.0,
+                               std::string("0456")},
+                              {std::string("C"), std::string("abc"), CellValue{}, 1000.0,
+                               std::string("0789")}});
   ExpectSameCells(r.table, want);
+  EXPECT_TRUE(r.emptied.empty());
   EXPECT_EQ(r.message, "Importado com sucesso usando separador [\";\"]");
 }
 
-TEST_F(CsvTest, QuotedSampleIsNotConvertedWithCommaSeparatorButLaterValuesAre) {
+// With "," between fields a decimal comma must be quoted, so quotes do not make a text; with
+// ";" they do (this program writes every text in quotes).
+TEST_F(CsvTest, QuotedValuesAreTextsExceptWithTheCommaSeparator) {
   auto r = ReadCsv("a,b\n\"1,5\",2\n\"3,5\",\"4,5\"\n");
   ASSERT_TRUE(r.read);
-  ExpectColumns(r.table, {{"a", false}, {"b", true}});
+  ExpectColumns(r.table, {{"a", true}, {"b", true}});
   ASSERT_EQ(r.table.RecordCount(), 2);
-  EXPECT_EQ(r.table.GetString(0, 0), "1,5");
-  EXPECT_EQ(r.table.GetString(1, 0), "3,5");
-  EXPECT_EQ(r.table.GetFloat(0, 1), 2.0);
+  EXPECT_EQ(r.table.GetFloat(0, 0), 1.5);
   EXPECT_EQ(r.table.GetFloat(1, 1), 4.5);
   EXPECT_EQ(r.message, "Importado com sucesso usando separador [\",\"]");
+  r = ReadCsv("a;b\n\"12\";2\n\"13\";3\n");
+  ExpectColumns(r.table, {{"a", false}, {"b", true}});
+  EXPECT_EQ(r.table.GetString(1, 0), "13");
+}
+
+// Dates written by the export come back as a date column.
+TEST_F(CsvTest, ColumnOfDatesIsReadAsDates) {
+  auto r = ReadCsv("d;t\n15/03/2024;01/02/2024\n2024-03-16;x\n");
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.table.DataType(0), FieldType::ftDateTime);
+  EXPECT_EQ(r.table.GetFloat(1, 0), DateSerial(2024, 3, 16));
+  EXPECT_EQ(r.table.DataType(1), FieldType::ftString);
+  EXPECT_EQ(r.table.GetString(0, 1), "01/02/2024");
 }
 
 TEST_F(CsvTest, BlankLinesAndLinesOfEmptyFieldsAddNoRows) {
@@ -125,6 +146,10 @@ TEST_F(CsvTest, BlankLinesAndLinesOfEmptyFieldsAddNoRows) {
   ASSERT_EQ(r.table.RecordCount(), 2);
   EXPECT_EQ(r.table.GetFloat(1, 0), 3.0);
   EXPECT_EQ(r.table.GetFloat(1, 1), 4.0);
+  // Five empty lines stood between the data (a blank line at the end is not counted).
+  EXPECT_EQ(r.emptyRows, 5);
+  EXPECT_EQ(ImportMessage(r), r.message + "\r5 linhas vazias no meio dos dados foram ignoradas.");
+  EXPECT_EQ(ReadCsv("x\n1\n\n").emptyRows, 0);
 }
 
 TEST_F(CsvTest, FieldsBeyondTheHeaderAreIgnoredAndMissingOnesAreEmpty) {
@@ -155,7 +180,7 @@ TEST_F(CsvTest, QuoteNeverClosedEndsAtTheEndOfItsLine) {
   EXPECT_EQ(r.table.GetString(0, 0), "x;y");
   EXPECT_TRUE(r.table.IsNull(0, 1));
   EXPECT_EQ(r.table.GetString(1, 0), "1");
-  EXPECT_EQ(r.table.GetString(1, 1), "2");
+  EXPECT_EQ(r.table.GetFloat(1, 1), 2.0);
 }
 
 TEST_F(CsvTest, NothingToImport) {

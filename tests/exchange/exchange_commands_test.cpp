@@ -89,15 +89,20 @@ TEST_F(ExchangeCommandsTest, ExportWithoutATableSaysSo) {
   p.VerifyDone();
 }
 
-TEST_F(ExchangeCommandsTest, ExportFormatFollowsTheChosenFilterNotTheExtension) {
+// The content of an exported file always matches its extension: an extension that names a
+// format decides it; any other name gets the chosen filter's extension.
+TEST_F(ExchangeCommandsTest, ExportContentAlwaysMatchesTheExtension) {
   struct Case {
     int filter;
     std::string name, written, message;
+    int format;
   } cases[] = {
-      {1, "saida.dat", "saida.dat", "Exportação para Excel concluída com sucesso!"},
-      {2, "saida.xlsx", "saida.xlsx", "Arquivo ODS exportado com sucesso!"},
-      {3, "saida.ods", "saida.ods", "Exportação para CSV concluída com sucesso!"},
-      {3, "semextensao", "semextensao.csv", "Exportação para CSV concluída com sucesso!"},
+      {1, "saida.dat", "saida.dat.xlsx", "Exportação para Excel concluída com sucesso!", 1},
+      {2, "saida.xlsx", "saida.xlsx", "Exportação para Excel concluída com sucesso!", 1},
+      {3, "saida.ods", "saida.ods", "Arquivo ODS exportado com sucesso!", 2},
+      {2, "exp1", "exp1.ods", "Arquivo ODS exportado com sucesso!", 2},
+      {3, "semextensao", "semextensao.csv", "Exportação para CSV concluída com sucesso!", 3},
+      {4, "todos.CSV", "todos.CSV", "Exportação para CSV concluída com sucesso!", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,8 +121,8 @@ TEST_F(ExchangeCommandsTest, ExportFormatFollowsTheChosenFilterNotTheExtension) 
     ExchangeCommands(w, p, dir_.string()).Exportar();
     p.VerifyDone();
     const std::string bytes = ReadFileBytes(Path(c.written));
-    ImportResult back = c.filter == 1   ? ReadXlsx(bytes)
-                        : c.filter == 2 ? ReadOds(bytes)
+    ImportResult back = c.format == 1   ? ReadXlsx(bytes)
+                        : c.format == 2 ? ReadOds(bytes)
                                         : ReadCsv(bytes);
     ASSERT_TRUE(back.read);
     ExpectSameCells(back.table, Sample());
@@ -131,13 +136,28 @@ TEST_F(ExchangeCommandsTest, ExportWithTheFourthFilterOrCancelWritesNothing) {
     if (cancel)
       p.ExpectSaveFile(std::nullopt);
     else
-      p.ExpectSaveFile(FileDialogResult{Path("todos.xlsx"), 4});
+      p.ExpectSaveFile(FileDialogResult{Path("todos.dat"), 4});
     FakeWindow w(p);
     w.table = Sample();
     ExchangeCommands(w, p, dir_.string()).Exportar();
     p.VerifyDone();
     EXPECT_TRUE(fs::is_empty(dir_));
   }
+}
+
+// A name that gets its extension here names a file the dialog did not ask about: it is asked
+// now, and No writes nothing.
+TEST_F(ExchangeCommandsTest, ExportAsksBeforeReplacingTheFileItsExtensionNames) {
+  WriteFileAtomic(Path("exp1.ods"), "antigo");
+  ScriptedPrompter p;
+  p.ExpectSaveFile(FileDialogResult{Path("exp1"), 2});
+  p.ExpectYesNo("O arquivo \"" + Path("exp1.ods") + "\" já existe. Deseja sobrescrever?", Answer::No);
+  FakeWindow w(p);
+  w.table = Sample();
+  ExchangeCommands(w, p, dir_.string()).Exportar();
+  p.VerifyDone();
+  EXPECT_EQ(ReadFileBytes(Path("exp1.ods")), "antigo");
+  EXPECT_FALSE(fs::exists(Path("exp1")));
 }
 
 TEST_F(ExchangeCommandsTest, ExportWritesThePendingEditAndReportsFailures) {
@@ -188,18 +208,21 @@ TEST_F(ExchangeCommandsTest, MemoryThatRunsOutLeavesTableAndFileAsTheyWere) {
   EXPECT_EQ(w.table.RecordCount(), 3);
 }
 
-TEST_F(ExchangeCommandsTest, ImportSaysWhichCellsWereLeftEmpty) {
-  WriteFileAtomic(Path("dados.csv"), "trat;peso\r\nA;3,5\r\nB;n/d\r\nC;-2\r\nD;?\r\n");
+// Texts among numbers keep their column as text (nothing is emptied), and empty rows between
+// the data are dropped and counted in the import message.
+TEST_F(ExchangeCommandsTest, ImportKeepsTextsAndCountsEmptyRows) {
+  WriteFileAtomic(Path("dados.csv"), "trat;peso\r\nA;3,5\r\n;\r\n\r\nB;n/d\r\nC;-2\r\n");
   ScriptedPrompter p;
   p.ExpectOpenFile(FileDialogResult{Path("dados.csv"), 3});
-  p.ExpectMessage("Importado com sucesso usando separador [\";\"]");
-  p.ExpectMessage(
-      "2 células de colunas numéricas não continham números e ficaram vazias: peso (2).",
-      shell::BoxKind::Information);
+  p.ExpectMessage("Importado com sucesso usando separador [\";\"]\r"
+                  "2 linhas vazias no meio dos dados foram ignoradas.");
   FakeWindow w(p);
   ExchangeCommands(w, p, dir_.string()).Importar();
   p.VerifyDone();
-  EXPECT_EQ(w.table.RecordCount(), 4);
+  ASSERT_EQ(w.table.RecordCount(), 3);
+  EXPECT_EQ(w.table.DataType(1), FieldType::ftString);
+  EXPECT_EQ(w.table.GetString(1, 1), "n/d");
+  EXPECT_EQ(w.table.GetString(0, 1), "3,5");
 }
 
 // ---- "&Importar" ----

@@ -150,9 +150,8 @@ TEST(ImportLimits, ACallersColumnLimitIsCheckedBeforeTheRows) {
   std::filesystem::remove(dir + "/tolmex_61_colunas.xlsx");
 }
 
-TEST(ImportLimits, CellsOfNumericColumnsLeftEmptyAreCountedInEveryFormat) {
-  // Written as text, read back: the first data row types "Y" as numeric, so "x" and "-" are not
-  // numbers of that column.
+// Texts among numbers keep their column text in every format: no cell is emptied.
+TEST(ImportLimits, TextsAmongNumbersKeepTheirColumnTextInEveryFormat) {
   const DataTable t = MakeTable(
       {{"Trat", FieldType::ftString, 10}, {"Y", FieldType::ftString, 10}, {"Z", FieldType::ftString, 10}},
       {{std::string("A"), std::string("1"), std::string("2")},
@@ -179,11 +178,12 @@ TEST(ImportLimits, CellsOfNumericColumnsLeftEmptyAreCountedInEveryFormat) {
   };
   for (const auto& [name, r] : results) {
     ASSERT_TRUE(r.read) << name;
-    EXPECT_EQ(r.table.RecordCount(), 4) << name;
-    EXPECT_EQ(r.emptied, (std::vector<std::pair<std::string, int>>{{"Y", 2}, {"Z", 1}})) << name;
-    EXPECT_EQ(EmptiedCellsNote(r),
-              "3 células de colunas numéricas não continham números e ficaram vazias: Y (2), Z (1).")
-        << name;
+    ASSERT_EQ(r.table.RecordCount(), 4) << name;
+    EXPECT_TRUE(r.emptied.empty()) << name;
+    EXPECT_EQ(EmptiedCellsNote(r), "") << name;
+    for (int c = 1; c <= 2; ++c) EXPECT_EQ(r.table.DataType(c), FieldType::ftString) << name;
+    for (int row = 0; row < 4; ++row)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(r.table.AsString(row, c), t.AsString(row, c)) << name;
   }
 }
 

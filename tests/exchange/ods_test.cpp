@@ -51,7 +51,8 @@ TEST_F(OdsTest, ContentIsOneLineWithTypedCellsAndEscapedText) {
                            {CellValue{}, -1e-9}});
   const std::string want = std::string(kHead) +
                            Row(Str("nome &lt;&amp;&gt;") + Str("peso")) +
-                           Row(Flt("12", "12") + Flt("3.5", "3,5")) +
+                           // A text column stays text, also where it holds digits.
+                           Row(Str("12") + Flt("3.5", "3,5")) +
                            Row(Str("a&quot;b&apos;c&amp;d") + Str("")) +
                            Row(Str("") + Flt("-1E-9", "-1E-9")) + kTail;
   EXPECT_EQ(BuildOdsContent(t), want);
@@ -133,13 +134,13 @@ TEST_F(OdsTest, ContentCases) {
        {"a", "b", "c"}, {true, true, true}, {{"2.5", "2.5", "7"}}},
       {"empty first name is named, an empty later name ends the header",
        Row(Str("") + Str("b") + Str("") + Str("d")) + Row(Str("1,5") + Str("z") + Str("q") + Str("w")),
-       {"Coluna1", "b"}, {true, false}, {{"1.5", "z"}}},
-      {"repeated rows with content are read each time, empty rows never",
+       {"Coluna1", "b"}, {false, false}, {{"1,5", "z"}}},
+      {"repeated rows with content are read each time, empty rows never; a text makes the column text",
        Row(Str("n")) +
            "<table:table-row table:number-rows-repeated=\"3\">" + Flt("4", "4") + "</table:table-row>" +
            "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell/></table:table-row>" +
            Row(Str("abc")) + Row(Flt("5", "5")),
-       {"n"}, {true}, {{"4"}, {"4"}, {"4"}, {""}, {"5"}}},
+       {"n"}, {false}, {{"4"}, {"4"}, {"4"}, {"abc"}, {"5"}}},
       {"rows inside header-row and row groups",
        "<table:table-header-rows>" + Row(Str("h")) + "</table:table-header-rows>"
        "<table:table-row-group>" + Row(Str("g1")) + "<table:table-row-group>" + Row(Str("g2")) +
@@ -156,19 +157,24 @@ TEST_F(OdsTest, ContentCases) {
            Row("<table:table-cell table:number-columns-spanned=\"2\"><text:p>m</text:p></table:table-cell>"
                "<table:covered-table-cell/>" + Str("k")),
        {"a", "b", "c"}, {false, false, false}, {{"m", "", "k"}}},
-      {"a numeric column keeps the row of a text that is not a number",
+      {"a text among numbers makes the column text: no cell is lost",
        Row(Str("v") + Str("w")) + Row(Flt("1", "1") + Str("a")) + Row(Str("abc") + Str("")),
-       {"v", "w"}, {true, false}, {{"1", "a"}, {"", ""}}},
+       {"v", "w"}, {false, false}, {{"1", "a"}, {"abc", ""}}},
+      {"numbers and dates of the sheet give numeric and date columns",
+       Row(Str("x") + Str("d")) +
+           Row(Flt("2", "2") + "<table:table-cell office:value-type=\"date\" "
+               "office:date-value=\"2024-03-15\"><text:p>15/03/2024</text:p></table:table-cell>"),
+       {"x", "d"}, {true, false}, {{"2", "45366"}}},
       {"huge repetition in a data row stops at the last column",
        Row(Str("a") + Str("b")) +
            Row("<table:table-cell table:number-columns-repeated=\"2000000000\"><text:p>9</text:p>"
                "</table:table-cell>"),
-       {"a", "b"}, {true, true}, {{"9", "9"}}},
+       {"a", "b"}, {false, false}, {{"9", "9"}}},
       {"bad repetition counts read as one",
        Row(Str("a") + Str("b")) +
            Row("<table:table-cell table:number-columns-repeated=\"-4\"><text:p>1</text:p></table:table-cell>"
                "<table:table-cell table:number-columns-repeated=\"x\"><text:p>2</text:p></table:table-cell>"),
-       {"a", "b"}, {true, true}, {{"1", "2"}}},
+       {"a", "b"}, {false, false}, {{"1", "2"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

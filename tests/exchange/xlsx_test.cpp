@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "data/exchange/csv.h"
+#include "shell/format.h"
 #include "data/exchange/zip_archive.h"
 #include "shell/number_locale.h"
 #include "table_helpers.h"
@@ -185,40 +186,39 @@ TEST_F(XlsxTest, UsedRangeTypesAndCellKinds) {
   EXPECT_EQ(r.table.FieldName(0), "nome");
   EXPECT_EQ(r.table.FieldName(1), "inline");
   EXPECT_EQ(r.table.FieldName(2), "Campo3");
-  EXPECT_EQ(r.table.DataType(0), FieldType::ftFloat);
-  EXPECT_EQ(r.table.DataType(1), FieldType::ftString);  // a boolean sample is not a number
+  // A column is numeric only when every cell is a number: "rico" makes "nome" text.
+  EXPECT_EQ(r.table.DataType(0), FieldType::ftString);
+  EXPECT_EQ(r.table.DataType(1), FieldType::ftString);  // a boolean is not a number
   EXPECT_EQ(r.table.DataType(2), FieldType::ftDateTime);
-  ASSERT_EQ(r.table.RecordCount(), 4);
-  EXPECT_EQ(r.table.GetFloat(0, 0), 1.5);
+  // The empty row 5 is dropped, as every reader drops empty rows, and counted.
+  ASSERT_EQ(r.table.RecordCount(), 3);
+  EXPECT_EQ(r.emptyRows, 1);
+  EXPECT_EQ(r.table.GetString(0, 0), shell::FormatGeneral(1.5));
   EXPECT_EQ(r.table.GetString(0, 1), "VERDADEIRO");
   EXPECT_EQ(r.table.GetFloat(0, 2), DateSerial(2024, 1, 15));
-  for (int c = 0; c < 3; ++c) EXPECT_TRUE(r.table.IsNull(1, c));
-  EXPECT_TRUE(r.table.IsNull(2, 0));  // "rico" is not a number
-  EXPECT_EQ(r.table.GetString(2, 1), "#DIV/0!");
-  EXPECT_EQ(r.table.GetFloat(2, 2), DateSerial(2024, 2, 29) + 0.5);
+  EXPECT_EQ(r.table.GetString(1, 0), "rico");
+  EXPECT_EQ(r.table.GetString(1, 1), "#DIV/0!");
+  EXPECT_EQ(r.table.GetFloat(1, 2), DateSerial(2024, 2, 29) + 0.5);
   // A cell without a reference follows the one before it.
-  EXPECT_TRUE(r.table.IsNull(3, 0));
-  EXPECT_EQ(r.table.GetString(3, 1), "0.002");
-  EXPECT_EQ(r.message, "Importação de Excel concluída: 4 registros.");
+  EXPECT_EQ(r.table.GetString(2, 0), "fórmula");
+  EXPECT_EQ(r.table.GetString(2, 1), shell::FormatGeneral(0.002));
+  EXPECT_TRUE(r.table.IsNull(2, 2));
+  EXPECT_EQ(r.message, "Importação de Excel concluída: 3 registros.");
 }
 
-TEST_F(XlsxTest, TextInANumericColumnIsReadWithTheUsersDecimalSeparator) {
-  // Every "," and "." becomes the user's separator before the number is read.
+TEST_F(XlsxTest, TextsAmongNumbersMakeATextColumnThatKeepsEveryCell) {
   const std::string rows = Row(1, C("A1", "<is><t>v</t></is>", " t=\"inlineStr\"")) +
                            Row(2, C("A2", V("1"))) +
-                           Row(3, C("A3", "<is><t> 3,5 </t></is>", " t=\"inlineStr\"")) +
-                           Row(4, C("A4", "<is><t>2.25</t></is>", " t=\"inlineStr\"")) +
-                           Row(5, C("A5", "<is><t>1.234,5</t></is>", " t=\"inlineStr\"")) +
-                           Row(6, C("A6", "<is><t>abc</t></is>", " t=\"inlineStr\""));
-  for (auto locale : {NumberLocale::Dot(), NumberLocale::Comma()}) {
-    auto r = ReadXlsx(MiniXlsx(rows), locale);
-    ASSERT_TRUE(r.read);
-    ASSERT_EQ(r.table.RecordCount(), 5);
-    EXPECT_EQ(r.table.GetFloat(1, 0), 3.5) << locale.decimalSeparator;
-    EXPECT_EQ(r.table.GetFloat(2, 0), 2.25) << locale.decimalSeparator;
-    EXPECT_TRUE(r.table.IsNull(3, 0)) << locale.decimalSeparator;
-    EXPECT_TRUE(r.table.IsNull(4, 0)) << locale.decimalSeparator;
-  }
+                           Row(3, C("A3", "<is><t>3,5</t></is>", " t=\"inlineStr\"")) +
+                           Row(4, C("A4", "<is><t>abc</t></is>", " t=\"inlineStr\"")) +
+                           Row(5, C("A5", V("2.5")));
+  auto r = ReadXlsx(MiniXlsx(rows), NumberLocale::Comma());
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.table.DataType(0), FieldType::ftString);
+  ASSERT_EQ(r.table.RecordCount(), 4);
+  EXPECT_EQ(r.table.GetString(1, 0), "3,5");
+  EXPECT_EQ(r.table.GetString(2, 0), "abc");
+  EXPECT_TRUE(r.emptied.empty());
 }
 
 TEST_F(XlsxTest, DateSystemsOfTheWorkbook) {

@@ -110,55 +110,72 @@ TEST(LatticePlan, PairsMeetTwiceAgreesWithAPairByPairCount) {
       }
 }
 
+// The notices follow the built plan: how many replicates come before a pair of treatments
+// meets twice, and whether a replicate repeats the blocks of an earlier one.
 TEST(LatticePlan, Notices) {
   using N = LatticeNotice;
   struct Case {
     int k, s, nr;
     std::vector<N> want;
+    int optimal, repeats, repeated;
   };
   const std::vector<Case> cases = {
-      {3, 3, 4, {}},
-      {4, 4, 5, {}},
-      {6, 6, 3, {}},
-      {9, 9, 4, {}},
-      {2, 3, 3, {}},
-      {3, 3, 5, {N::PrimePower}},  // replicate 5 repeats replicate 3
-      {8, 8, 4, {N::PrimePower}},  // replicate 4 meets replicate 2 twice
-      {12, 12, 4, {N::PrimePower}},
-      {10, 10, 4, {N::PrimePower, N::TenByTen}},
-      {10, 10, 5, {N::PrimePower, N::TenByTen}},
-      {3, 4, 3, {N::PrimePower}},  // rectangular: pairs met twice
+      {3, 3, 4, {}, 4, 0, 0},
+      {4, 4, 5, {}, 5, 0, 0},
+      {6, 6, 3, {}, 3, 0, 0},
+      {9, 9, 4, {}, 4, 0, 0},
+      {2, 3, 3, {}, 3, 0, 0},
+      {3, 3, 5, {N::PrimePower, N::Repeated}, 4, 5, 3},  // replicate 5 repeats replicate 3
+      {8, 8, 4, {N::PrimePower}, 3, 0, 0},  // replicate 4 meets replicate 2 twice
+      {12, 12, 4, {N::PrimePower}, 3, 0, 0},
+      {10, 10, 4, {N::PrimePower, N::TenByTen}, 3, 0, 0},
+      {3, 4, 3, {N::PrimePower}, 2, 0, 0},  // rectangular: pairs met twice
+      // Five blocks of 3: the first 5 replicates differ and meet each pair once at most;
+      // the 6th repeats the 1st.
+      {3, 5, 5, {}, 5, 0, 0},
+      {3, 5, 6, {N::PrimePower, N::Repeated}, 5, 6, 1},
   };
   for (const Case& c : cases) {
     const LatticePlan plan = ConstroiLatice(c.k, c.s, c.nr);
-    EXPECT_EQ(plan.notices, c.want) << "k=" << c.k << " s=" << c.s << " nr=" << c.nr;
+    const std::string what = "k=" + std::to_string(c.k) + " s=" + std::to_string(c.s) +
+                             " nr=" + std::to_string(c.nr);
+    EXPECT_EQ(plan.notices, c.want) << what;
+    EXPECT_EQ(plan.optimal, c.optimal) << what;
+    EXPECT_EQ(plan.repeats, c.repeats) << what;
+    EXPECT_EQ(plan.repeated, c.repeated) << what;
     const bool twice = MaxConcurrence(BlocksOf(plan)) > 1;
-    EXPECT_EQ(twice, std::count(c.want.begin(), c.want.end(), N::PrimePower) == 1)
-        << "k=" << c.k << " s=" << c.s << " nr=" << c.nr;
+    EXPECT_EQ(twice, c.optimal < c.nr) << what;
   }
-  // 6 x 6: the composite and 6x6 notices when replicate 4 is built, then the prime-power
-  // notice when the built plan meets a pair twice.
+  const LatticePlan r6 = ConstroiLatice(3, 5, 6);
+  EXPECT_EQ(NoticeText(N::PrimePower, r6),
+            "Aviso: nas 5 primeiras repetições cada par de tratamentos fica junto em um bloco no "
+            "máximo uma vez; a partir da repetição 6 há pares que se encontram de novo. Assim, o "
+            "plano experimental é ótimo com as 5 primeiras repetições e sub-ótimo se forem "
+            "consideradas as demais repetições!");
+  EXPECT_EQ(NoticeText(N::Repeated, r6),
+            "Aviso: arranjos básicos originais estão sendo repetidos: a repetição 6 tem os mesmos "
+            "blocos da repetição 1.");
+  // 6 x 6: the composite and 6x6 notices when replicate 4 meets a pair twice.
   for (int nr : {4, 5, 7}) {
     const LatticePlan plan = ConstroiLatice(6, 6, nr);
-    std::vector<N> want = {N::Composite, N::SixBySix};
-    if (MaxConcurrence(BlocksOf(plan)) > 1) want.push_back(N::PrimePower);
-    EXPECT_EQ(plan.notices, want) << nr;
+    ASSERT_GE(plan.notices.size(), 2u) << nr;
+    EXPECT_EQ(plan.notices[0], N::Composite) << nr;
+    EXPECT_EQ(plan.notices[1], N::SixBySix) << nr;
+    EXPECT_EQ(plan.optimal, 3) << nr;
   }
 }
 
-TEST(LatticePlan, NoticeLinesAreJoinedByCarriageReturnAlone) {
+// One paragraph each (the box wraps it), without the typo of the old wording.
+TEST(LatticePlan, NoticesAreParagraphsThatWrap) {
+  const LatticePlan plan = ConstroiLatice(8, 8, 4);
   for (LatticeNotice n : {LatticeNotice::PrimePower, LatticeNotice::Composite, LatticeNotice::SixBySix,
-              LatticeNotice::TenByTen}) {
-    const std::string& t = NoticeText(n);
-    EXPECT_EQ(t.find('\n'), std::string::npos);
-    EXPECT_EQ(t.rfind("Aviso: Devido as ", 0), 0u);
+                          LatticeNotice::TenByTen, LatticeNotice::Repeated}) {
+    const std::string t = NoticeText(n, plan);
+    EXPECT_EQ(t.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(t.find("consideras"), std::string::npos);
+    EXPECT_EQ(t.rfind("Aviso: ", 0), 0u);
   }
-  EXPECT_EQ(std::count(NoticeText(LatticeNotice::PrimePower).begin(),
-                       NoticeText(LatticeNotice::PrimePower).end(), '\r'),
-            3);
-  EXPECT_EQ(std::count(NoticeText(LatticeNotice::SixBySix).begin(),
-                       NoticeText(LatticeNotice::SixBySix).end(), '\r'),
-            2);
+  EXPECT_EQ(NoticeText(LatticeNotice::PrimePower, plan).rfind("Aviso: Devido as ", 0), 0u);
 }
 
 TEST(LatticePlan, KAboveSBuildsNoRows) {

@@ -291,22 +291,19 @@ TEST(PlanForms, LatticeDialogChecksInOrderAndBuildsNothingOnAnError) {
     std::vector<Message> messages;
   };
   const Message square{"Aviso: isso não é látice quadrado - v=k*k", BoxKind::Warning};
-  const Message repeated{"Aviso: arranjos básicos originais podem estar sendo repetidos",
-                         BoxKind::Warning};
   const std::vector<Case> cases = {
       {"2", "", "", "1", {{"Número de blocs (s) ou tamanho de blocos (k) inválidos", BoxKind::Error}}},
       {"2", "3", "", "1", {{"Número de blocs (s) ou tamanho de blocos (k) inválidos", BoxKind::Error}}},
       {"3", "1", "1", "1",
        {{"Erro: k deve ser maior igual a 2", BoxKind::Error},
-        {"Erro: s deve ser maior igual a 2", BoxKind::Error},
-        repeated}},
+        {"Erro: s deve ser maior igual a 2", BoxKind::Error}}},
       {"2", "3", "4", "1", {square, {"Erro: k deve ser menor ou igual a s", BoxKind::Error}}},
       {"2", "1000", "1000", "1", {{kPlanoGrande, BoxKind::Error}}},
       {"0", "3", "3", "1", {{"Número de repetições deve ser maior que 0", BoxKind::Error}}},
       {"a", "3", "3", "1", {{"Número de repetições inválido", BoxKind::Error}}},
       {"2", "3", "3", "x", {{kParcelaInvalida, BoxKind::Error}}},
       {"2", "3", "3", "2147483640", {{kParcelaInvalida, BoxKind::Error}}},
-      {"9", "3", "2", "x", {square, repeated, {kParcelaInvalida, BoxKind::Error}}},
+      {"9", "3", "2", "x", {square, {kParcelaInvalida, BoxKind::Error}}},
   };
   for (const Case& c : cases) {
     Fixture f;

@@ -293,10 +293,7 @@ TEST(PlansChain, LatticesWithAGeneratorOfZeros) {
     const std::string file = m.dir.File("latice");  // kept without an extension
     m.SaveAs(file, "");
     const LatticePlan plan = ConstroiLatice(c.k, c.s, c.nr);
-    std::vector<LatticeNotice> notices = c.buildNotices;
-    if (c.k == 6 && testing::MaxConcurrence(testing::BlocksOf(plan)) > 1)
-      notices.push_back(LatticeNotice::PrimePower);
-    for (LatticeNotice n : notices) m.pr.ExpectMessage(NoticeText(n), BoxKind::Warning);
+    for (LatticeNotice n : c.buildNotices) m.pr.ExpectMessage(NoticeText(n, plan), BoxKind::Warning);
     ASSERT_NE(m.Run(), nullptr);
     ASSERT_FALSE(std::filesystem::exists(file + ".fdt"));
     const data::DataTable t = Load(file);

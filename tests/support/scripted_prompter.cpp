@@ -76,9 +76,11 @@ ScriptedPrompter& ScriptedPrompter::ExpectColor(std::optional<shell::Rgb> answer
   script_.push_back(std::move(s));
   return *this;
 }
-ScriptedPrompter& ScriptedPrompter::ExpectFont(std::optional<shell::FontChoice> answer) {
+ScriptedPrompter& ScriptedPrompter::ExpectFont(std::optional<shell::FontChoice> answer,
+                                               std::function<void(const shell::FontChoice&)> fontCheck) {
   Step s{Kind::Font, "font"};
   s.font = std::move(answer);
+  s.fontCheck = std::move(fontCheck);
   script_.push_back(std::move(s));
   return *this;
 }
@@ -158,8 +160,9 @@ std::optional<shell::Rgb> ScriptedPrompter::ChooseColor(const shell::Rgb&) {
   return s ? s->color : std::nullopt;
 }
 
-std::optional<shell::FontChoice> ScriptedPrompter::ChooseFont(const shell::FontChoice&) {
+std::optional<shell::FontChoice> ScriptedPrompter::ChooseFont(const shell::FontChoice& initial) {
   auto s = Next(Kind::Font, "font");
+  if (s && s->fontCheck) s->fontCheck(initial);
   return s ? s->font : std::nullopt;
 }
 

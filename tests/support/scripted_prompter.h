@@ -38,7 +38,9 @@ class ScriptedPrompter : public shell::Prompter {
   ScriptedPrompter& ExpectSaveFile(std::optional<FileDialogResult> answer,
                                    std::function<void(const FileDialogRequest&)> check = {});
   ScriptedPrompter& ExpectColor(std::optional<shell::Rgb> answer);
-  ScriptedPrompter& ExpectFont(std::optional<shell::FontChoice> answer);
+  // The check (optional) sees the font the dialog would open with.
+  ScriptedPrompter& ExpectFont(std::optional<shell::FontChoice> answer,
+                               std::function<void(const shell::FontChoice&)> fontCheck = {});
 
   // Every text shown so far, in order (messages, questions, input prompts, dialog titles).
   const std::vector<std::string>& Shown() const { return shown_; }
@@ -68,6 +70,7 @@ class ScriptedPrompter : public shell::Prompter {
     std::optional<std::string> input;
     std::optional<FileDialogResult> file;
     std::function<void(const FileDialogRequest&)> check;
+    std::function<void(const shell::FontChoice&)> fontCheck;
     std::optional<shell::Rgb> color;
     std::optional<shell::FontChoice> font;
   };

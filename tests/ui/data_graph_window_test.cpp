@@ -22,6 +22,7 @@
 #include "shell/number_locale.h"
 
 using namespace tolmex::data;
+using tolmex::data::ui::DataGrid;
 using tolmex::data::ui::DataTableModel;
 using tolmex::data::ui::TField_DelDialog;
 using tolmex::data::ui::TForm_nomesDialog;
@@ -67,6 +68,12 @@ DataTable Small() {
     t.SetFloat(i, 1, 1234.567 * (i + 1));
   }
   return t;
+}
+
+void ExpectSameCellsAs(const DataTable& a, const DataTable& b) {
+  ASSERT_EQ(a.RecordCount(), b.RecordCount());
+  for (int r = 0; r < a.RecordCount(); ++r)
+    for (int c = 0; c < a.FieldCount(); ++c) EXPECT_EQ(a.Get(r, c), b.Get(r, c)) << r << "," << c;
 }
 
 }  // namespace
@@ -181,7 +188,8 @@ TEST(DataGraphWindow, DisplayPaintingHeaderAndStatusBar) {
 TEST(DataGraphWindow, MenusAndRowSelectionMode) {
   Fixture f;
   const std::vector<std::pair<QString, std::vector<QString>>> menus = {
-      {"&Arquivo", {"&Abrir", "&Criar", "&Salvar Como", "&Fechar", "&Deletar", "&Sair"}},
+      {"&Arquivo", {"&Abrir", "&Criar", "&Salvar", "&Salvar Como", "&Fechar", "&Deletar", "&Sair"}},
+      {"&Editar", {"&Desfazer"}},
       {"&Registros", {"&Deletar", "D&esativar"}},
       {"&Campos", {"&Acrescentar", "&Deletar", "&Renomear", "Alterar &Tipo de coluna"}},
   };
@@ -351,4 +359,75 @@ TEST(DataGraphWindow, ImportAndExportFromTheMenuBar) {
   EXPECT_EQ(f.Cell(1, 0), "B; C");
   EXPECT_EQ(f.Cell(0, 1, Qt::EditRole), "3.5");
   EXPECT_EQ(f.Cell(1, 1, Qt::EditRole), "4");
+}
+
+namespace {
+QLineEdit* OpenEditor(const Fixture& f) {
+  for (auto* e : f.window->grid()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+}  // namespace
+
+// As in a spreadsheet: a key typed over a cell replaces its value; F2 and a double click edit
+// the value with the cursor at its end; a refused value stays in its cell, selected.
+TEST(DataGraphWindow, TypingReplacesF2EditsRefusedValueStays) {
+  Fixture f;
+  const std::string path = f.dir.File("t.fdt");
+  SaveTableFile(Small(), path);
+  f.prompter.ExpectOpenFile(FileDialogResult{path, 1});
+  f.Trigger("&Arquivo", "&Abrir");
+  DataGrid* grid = f.window->grid();
+  grid->setFocus();
+  grid->setCurrentIndex(f.At(0, 1));
+  QApplication::processEvents();
+  EXPECT_EQ(OpenEditor(f), nullptr);  // a cell is selected, not yet edited
+  QTest::keyClicks(grid, "2");
+  QLineEdit* editor = OpenEditor(f);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "2");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(f.form.Table1.GetFloat(0, 1), 2.0);
+  EXPECT_EQ(grid->currentIndex(), f.At(1, 0));  // Enter in the last column: next row
+
+  // F2: the value itself, the cursor at its end.
+  grid->setCurrentIndex(f.At(1, 1));
+  QTest::keyClick(grid, Qt::Key_F2);
+  editor = OpenEditor(f);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "2469.134");
+  EXPECT_FALSE(editor->hasSelectedText());
+  EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+  QTest::keyClicks(editor, "5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(f.form.Table1.GetFloat(1, 1), 2469.1345);
+  EXPECT_TRUE(f.window->Item("&Editar", "&Desfazer")->isEnabled());
+
+  // A refused value: the message, then the editor still on that cell with the text selected.
+  grid->setCurrentIndex(f.At(2, 1));
+  QTest::keyClick(grid, Qt::Key_A);
+  editor = OpenEditor(f);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "bc");
+  EXPECT_EQ(editor->text(), "abc");
+  f.prompter.ExpectMessage("'abc' não é um valor numérico válido.");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  f.prompter.VerifyDone();
+  editor = OpenEditor(f);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(grid->currentIndex(), f.At(2, 1));
+  EXPECT_EQ(editor->selectedText(), "abc");
+  QTest::keyClicks(editor, "7");  // typed over the refused text
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(f.form.Table1.GetFloat(2, 1), 7.0);
+
+  // Ctrl+Z, three levels.
+  for (int i = 0; i < 3; ++i) f.Trigger("&Editar", "&Desfazer");
+  f.form.PostPendingEdit();
+  ExpectSameCellsAs(f.form.Table1, Small());
+  EXPECT_FALSE(f.window->Item("&Editar", "&Desfazer")->isEnabled());
 }

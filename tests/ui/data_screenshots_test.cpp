@@ -2,7 +2,12 @@
 // guide. Written to $TOLMEX_SCREENSHOT_DIR (scripts/screenshots.sh), or a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QLocale>
 #include <QPixmap>
 #include <cstdlib>
@@ -80,5 +85,50 @@ TEST(DataScreenshots, DatesShowAsDates) {
   ASSERT_FALSE(p.isNull());
   EXPECT_TRUE(p.save(dir + "/tabela_dados_datas.png"));
   QLocale::setDefault(QLocale::c());
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Dot());
+}
+
+// The cell being typed over (the value replaced, not appended), the "&Editar" menu with
+// "&Desfazer", and the question before "Alterar tipo" empties texts, as the person sees them.
+TEST(DataScreenshots, TypingOverACellAndTheConversionQuestion) {
+  const char* d = std::getenv("TOLMEX_SCREENSHOT_DIR");
+  const QString dir = d ? QString::fromLocal8Bit(d) : QDir::tempPath() + "/tolmex-data-shots";
+  QDir().mkpath(dir);
+  const char* src = std::getenv("TOLMEX_SOURCE_DIR");
+  const std::string example = std::string(src ? src : ".") + "/examples/dbc_milho.fdt";
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Comma());
+  tolmex::testing::ScriptedPrompter prompter;
+  tolmex::testing::ScriptedWindowHost host;
+  data::TGraphForm form(prompter, host);
+  data::ui::TGraphFormWindow w(form, prompter);
+  w.resize(720, 480);
+  w.show();
+  prompter.ExpectOpenFile(shell::FileDialogResult{example, 1});
+  form.Abrir1Click();
+  ASSERT_TRUE(form.Table1.Active());
+  ASSERT_TRUE(form.SetCell(0, form.Table1.FieldCount() - 1, "1"));  // Ctrl+Z is now possible
+  w.grid()->setFocus();
+  w.grid()->setCurrentIndex(w.model()->index(3, form.Table1.FieldCount() - 1));
+  QTest::keyClicks(w.grid(), "7");
+  QApplication::processEvents();
+  QPixmap p = w.grab();
+  ASSERT_FALSE(p.isNull());
+  EXPECT_TRUE(p.save(dir + "/tabela_dados_digitando.png"));
+  QMenu* editar = w.Menu("&Editar");
+  ASSERT_NE(editar, nullptr);
+  editar->popup(w.mapToGlobal(QPoint(60, 20)));
+  QApplication::processEvents();
+  EXPECT_TRUE(editar->grab().save(dir + "/tabela_dados_menu_editar.png"));
+  editar->hide();
+
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Tolmex"),
+                  QString::fromUtf8("6 células da coluna \"obs\" não contêm números e ficarão "
+                                    "vazias.\nConverter assim mesmo?"),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+  box.button(QMessageBox::No)->setText(QString::fromUtf8("&Não"));
+  box.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(box.grab().save(dir + "/pergunta_alterar_tipo.png"));
   shell::SetCurrentNumberLocale(shell::NumberLocale::Dot());
 }

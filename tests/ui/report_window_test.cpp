@@ -1,6 +1,9 @@
 // The report window driven as a person would: typing, menu items, toolbar buttons, closing.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +22,7 @@
 #include <random>
 
 #include "scripted_prompter.h"
+#include "shell/ui/qt_prompter.h"
 #include "shell/app_state.h"
 #include "shell/file_io.h"
 #include "shell/rtf.h"
@@ -332,8 +336,36 @@ TEST(ReportWindow, MenuStateRadioGroupsAndToggles) {
   EXPECT_EQ(doc.paragraphs[1].runs[0].format.color, (Rgb{0, 0, 255}));
   EXPECT_TRUE(w.FindAction(QStringLiteral("&Times New Roman"))->isChecked());
   EXPECT_TRUE(w.FindAction(QString::fromUtf8("&Itálico"))->isChecked());
+  // The dialog opens with the selection's font, and a size none of the items names leaves
+  // the sizes unchecked (no item claims a size the text does not have).
+  chosen.family = "Courier New";
+  chosen.pointSize = 12;
+  prompter.ExpectFont(chosen, [](const FontChoice& initial) {
+    EXPECT_EQ(initial.family, "Times New Roman");
+    EXPECT_EQ(initial.pointSize, 14);
+    EXPECT_TRUE(initial.italic);
+  });
+  Trigger(w, "Mais &Fontes...");
+  EXPECT_TRUE(w.FindAction(QStringLiteral("&Courier New"))->isChecked());
+  for (const char* size : {"&Pequena (10)", "&Média (14)", "&Grande (18)"})
+    EXPECT_FALSE(w.FindAction(QString::fromUtf8(size))->isChecked()) << size;
   prompter.VerifyDone();
   report.Alterado = false;
+}
+
+// The font dialog lists installed families: "Courier New", drawn by another family here, opens
+// on that family, and OK without changing it keeps "Courier New" (the columns stay aligned).
+TEST(ReportWindow, FontDialogOpensOnTheFamilyThatDrawsTheSelection) {
+  FontChoice courier;
+  courier.family = "Courier New";
+  courier.pointSize = 10;
+  const QFont preset = tolmex::shell::ui::FontDialogPreset(courier);
+  EXPECT_TRUE(QFontDatabase::families().contains(preset.family())) << preset.family().toStdString();
+  EXPECT_TRUE(QFontInfo(preset).fixedPitch());
+  EXPECT_EQ(tolmex::shell::ui::ChosenFamily(courier, preset, preset), "Courier New");
+  QFont other = preset;
+  other.setFamily(QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(tolmex::shell::ui::ChosenFamily(courier, preset, other), "DejaVu Serif");
 }
 
 TEST(ReportWindow, EveryMenuItemAndToolbarHintExists) {

@@ -159,6 +159,11 @@ TEST(FileDialogs, FiltersAndExampleTables) {
   FileDialogRequest table;
   table.filter = "Arquivos MemTable (*.fdt)|*.fdt|Todos os arquivos (*.*)|*.*";
   EXPECT_EQ(DialogFilters(table), QtFileFilter(table.filter));
+  // A save dialog's default extension follows the filter chosen; none for all files.
+  EXPECT_EQ(FilterSuffix(QStringLiteral("Arquivo ODS (LibreOffice) (*.ods)")), QStringLiteral("ods"));
+  EXPECT_EQ(FilterSuffix(QStringLiteral("Arquivo Excel (*.xlsx *.xls)")), QStringLiteral("xlsx"));
+  EXPECT_EQ(FilterSuffix(QStringLiteral("Todos os arquivos (*.*)")), QString());
+  EXPECT_EQ(FilterSuffix(QStringLiteral("Todos os arquivos (*)")), QString());
   const QString examples = ExamplesFolder();
   ASSERT_FALSE(examples.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(examples + QStringLiteral("/dic_feijao.fdt")));

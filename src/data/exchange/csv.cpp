@@ -81,6 +81,9 @@ class CsvScanner {
  public:
   CsvScanner(std::string_view text, char sep) : s_(text), sep_(sep) {}
 
+  // Per field of the last record: it was written in double quotes.
+  const std::vector<char>& Quoted() const { return quoted_; }
+
   // Next record; false at the end of the text. `raw` is the record's text. The views stay
   // valid until the next call.
   bool Next(std::vector<std::string_view>& fields, std::string_view& raw) {
@@ -88,8 +91,10 @@ class CsvScanner {
     if (p_ >= n) return false;
     const std::size_t start = p_;
     fields.clear();
+    quoted_.clear();
     used_ = 0;
     for (;;) {
+      quoted_.push_back(p_ < n && s_[p_] == '"');
       fields.push_back(ReadField());
       if (p_ < n && s_[p_] == sep_) {
         ++p_;
@@ -181,6 +186,7 @@ class CsvScanner {
   std::size_t p_ = 0;
   bool lineMode_ = false;
   std::deque<std::string> buffers_;  // stable addresses while a record grows
+  std::vector<char> quoted_;
   std::size_t used_ = 0;
 };
 
@@ -285,68 +291,72 @@ ImportResult ReadCsv(std::string_view bytes, const ImportLimits& limits) {
     if (name.empty()) name = "Campo" + std::to_string(i + 1);
     names.push_back(std::move(name));
   }
-  // The records after the header; the first non-blank one is the sample of the types.
-  bool haveSample = false;
-  while (scan.Next(fields, raw)) {
-    if (shell::Trim(raw).empty()) continue;
-    haveSample = true;
-    break;
-  }
   TableBuilder b(limits);
   if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    FieldType type = FieldType::ftString;
-    if (haveSample && i < fields.size()) {
-      std::string_view v = shell::Trim(fields[i]);
-      // With ";" between fields a "," in the sample is a decimal point.
-      const bool comma = sep == ';' && v.find('.') == std::string_view::npos;
-      if (!v.empty() && ParseNumberWithPoint(v, comma ? ',' : '.')) type = FieldType::ftFloat;
-    }
-    b.AddColumn(names[i], type, type == FieldType::ftString ? 100 : 0);
-  }
+  // A column is numeric when every value in it is a number (dates when every one is a
+  // date). With ";", tab or "|" between fields a value in double quotes is a text, as this
+  // program writes texts; with "," quotes are how a decimal comma is written.
+  for (const std::string& name : names) b.AddAutoColumn(name, 100);
+  const bool quotedIsText = sep != ',';
   // Room for about as many rows as the text has line ends.
   b.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const std::size_t ncols = static_cast<std::size_t>(b.ColumnCount());
-  std::vector<bool> numeric(ncols);
-  for (std::size_t i = 0; i < ncols; ++i) numeric[i] = b.Type(static_cast<int>(i)) == FieldType::ftFloat;
-  bool more = haveSample;
-  while (more) {
+  const CsvScanner afterHeader = scan;
+  while (scan.Next(fields, raw)) {
+    if (shell::Trim(raw).empty()) {
+      b.EmptyRows(1);
+      continue;
+    }
     b.BeginRow();
-    bool any = false;
     const std::size_t m = std::min(fields.size(), ncols);
     for (std::size_t i = 0; i < m; ++i) {
       std::string_view v = shell::Trim(fields[i]);
       if (v.empty()) continue;
-      any = true;
       const int col = static_cast<int>(i);
-      if (numeric[i]) {
-        // "," reads as a decimal point whatever the separator (when the text has no ".").
-        auto d = ParseNumberWithPoint(v, '.');
-        if (!d && v.find('.') == std::string_view::npos) d = ParseNumberWithPoint(v, ',');
-        if (d)
-          b.SetNumber(col, *d);
-        else
-          b.Emptied(col);
+      if (quotedIsText && scan.Quoted()[i]) {
+        b.SetCell(col, CellKind::Text, 0, v);
+        continue;
+      }
+      // "," reads as a decimal point whatever the separator.
+      auto d = v.find('.') == std::string_view::npos ? ParseNumberWithPoint(v, ',')
+                                                      : ParseNumberWithPoint(v, '.');
+      if (d) {
+        b.SetCell(col, CellKind::Number, *d, v);
+      } else if (auto date = (v.find('/') != std::string_view::npos ||
+                              v.find('-') != std::string_view::npos)
+                                 ? ParseDateText(v)
+                                 : std::nullopt) {
+        b.SetCell(col, CellKind::Date, *date, v);
       } else {
-        b.SetText(col, v);
+        b.SetCell(col, CellKind::Text, 0, v);
       }
     }
-    if (any)
-      b.CommitRow();
-    else
-      b.DropRow();
+    b.EndRow();
     if (b.RowCount() > static_cast<std::size_t>(INT32_MAX / 2))
       throw DataError("o arquivo tem linhas demais.");
-    more = false;
+  }
+  // A column that turned text after numbers: those numbers get back the text of the file.
+  std::vector<std::size_t> turned;
+  for (std::size_t i = 0; i < ncols; ++i)
+    if (b.TurnedText(static_cast<int>(i))) turned.push_back(i);
+  if (!turned.empty()) {
+    scan = afterHeader;
+    int row = 0;
     while (scan.Next(fields, raw)) {
-      if (shell::Trim(raw).empty()) continue;
-      more = true;
-      break;
+      bool any = false;
+      for (std::size_t i = 0; i < std::min(fields.size(), ncols) && !any; ++i)
+        any = !shell::Trim(fields[i]).empty();
+      if (!any) continue;
+      for (std::size_t i : turned)
+        if (i < fields.size() && !shell::Trim(fields[i]).empty())
+          b.SetTextAt(row, static_cast<int>(i), shell::Trim(fields[i]));
+      ++row;
     }
   }
   result.read = true;
   result.table = b.Build();
   result.emptied = b.EmptiedCells();
+  result.emptyRows = b.EmptyRowsDropped();
   result.message = std::string("Importado com sucesso usando separador [\"") + sep + "\"]";
   return result;
 }

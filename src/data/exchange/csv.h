@@ -1,7 +1,7 @@
 #pragma once
 // CSV exchange: the writer (UTF-8 with byte-order mark, CR LF, ";" between fields, text in
 // double quotes, decimal comma) and the reader (separator chosen by a vote over the first
-// line, quoted fields, column types from the first data line).
+// line, quoted fields, column types from all the values: numeric when every value is a number).
 #include <string>
 #include <string_view>
 

@@ -35,20 +35,52 @@ class Busy {
   ExchangeWindow& w_;
 };
 
-// A name typed without an extension gets the one of the chosen format.
-std::string WithExtension(const std::string& path, const char* ext) {
-  if (fs::u8path(path).has_extension()) return path;
-  return path + ext;
-}
 }  // namespace
 
-int ImportReaderFor(const std::string& path, int filterIndex) {
+int FormatOfExtension(const std::string& path) {
   std::string ext = fs::u8path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".xlsx") return 1;
   if (ext == ".ods") return 2;
   if (ext == ".csv") return 3;
+  return 0;
+}
+
+int ImportReaderFor(const std::string& path, int filterIndex) {
+  if (const int f = FormatOfExtension(path)) return f;
   return filterIndex >= 1 && filterIndex <= 3 ? filterIndex : 0;
+}
+
+ExportTarget ExportTargetFor(const std::string& path, int filterIndex) {
+  if (const int f = FormatOfExtension(path)) return {path, f};
+  static const char* const kExt[] = {"", ".xlsx", ".ods", ".csv"};
+  if (filterIndex < 1 || filterIndex > 3) return {path, 0};
+  return {path + kExt[filterIndex], filterIndex};
+}
+
+std::string WriteTableAs(const DataTable& table, const std::string& path, int format) {
+  switch (format) {
+    case 1:
+      WriteXlsx(table, path);
+      return "Exportação para Excel concluída com sucesso!";
+    case 2:
+      WriteFileAtomic(path, WriteOds(table));
+      return "Arquivo ODS exportado com sucesso!";
+    case 3:
+      WriteFileAtomic(path, WriteCsv(table));
+      return "Exportação para CSV concluída com sucesso!";
+    default:
+      throw DataError("formato de planilha desconhecido.");
+  }
+}
+
+ImportResult ReadTableAs(const std::string& path, int format, const ImportLimits& limits) {
+  switch (format) {
+    case 1: return ReadXlsx(ReadFileBytes(path), shell::CurrentNumberLocale(), limits);
+    case 2: return ReadOds(ReadFileBytes(path), limits);
+    case 3: return ReadCsv(ReadFileBytes(path), limits);
+    default: return {};  // "Todos os arquivos": no format, nothing is read
+  }
 }
 
 namespace {
@@ -74,31 +106,26 @@ void ExchangeCommands::Exportar() {
   auto chosen = prompter_.SaveFile(req);
   if (!chosen) return;
   window_.FolderUsed(FolderOf(chosen->path));
+  const ExportTarget target = ExportTargetFor(chosen->path, chosen->filterIndex);
+  // "Todos os arquivos" with a name that names no format: nothing is written.
+  if (target.format == 0) return;
+  // The dialog asked about the name it returned; a name that got its extension here is
+  // asked about now.
+  std::error_code ec;
+  if (target.path != chosen->path && fs::exists(fs::u8path(target.path), ec) &&
+      prompter_.AskYesNo("O arquivo \"" + target.path + "\" já existe. Deseja sobrescrever?") !=
+          shell::Answer::Yes)
+    return;
   try {
     // A pending edit of the current row is part of the table being written.
     table.Post();
-    const char* done = nullptr;
+    std::string done;
     {
       ControlsDisabled frozen(table);
       Busy busy(window_);
-      switch (chosen->filterIndex) {
-        case 1:
-          WriteXlsx(table, WithExtension(chosen->path, ".xlsx"));
-          done = "Exportação para Excel concluída com sucesso!";
-          break;
-        case 2:
-          WriteFileAtomic(WithExtension(chosen->path, ".ods"), WriteOds(table));
-          done = "Arquivo ODS exportado com sucesso!";
-          break;
-        case 3:
-          WriteFileAtomic(WithExtension(chosen->path, ".csv"), WriteCsv(table));
-          done = "Exportação para CSV concluída com sucesso!";
-          break;
-        default:
-          break;  // "Todos os arquivos": no format, nothing is written
-      }
+      done = WriteTableAs(table, target.path, target.format);
     }
-    if (done) prompter_.Information(done);
+    prompter_.Information(done);
   } catch (const std::bad_alloc&) {
     // The file was not replaced and the table is as it was.
     prompter_.Error("Memória insuficiente para exportar a tabela; nenhum arquivo foi alterado.");
@@ -127,12 +154,7 @@ void ExchangeCommands::Importar() {
   ImportResult result;
   try {
     Busy busy(window_);
-    switch (reader) {
-      case 1: result = ReadXlsx(ReadFileBytes(chosen->path)); break;
-      case 2: result = ReadOds(ReadFileBytes(chosen->path)); break;
-      case 3: result = ReadCsv(ReadFileBytes(chosen->path)); break;
-      default: break;  // "Todos os arquivos": no format, nothing is read
-    }
+    result = ReadTableAs(chosen->path, reader);
   } catch (const std::bad_alloc&) {
     prompter_.Error("Memória insuficiente para importar o arquivo; a tabela aberta não foi alterada.");
     return;
@@ -148,7 +170,7 @@ void ExchangeCommands::Importar() {
   if (!window_.ConfirmDiscardEdits()) return;
   // The ODS reader leaves the grid's editing mode as it was.
   window_.ReplaceTable(std::move(result.table), reader != 2);
-  prompter_.Information(result.message);
+  prompter_.Information(ImportMessage(result));
   // Texts of numeric columns that were not numbers: said, not lost in silence.
   if (const std::string note = EmptiedCellsNote(result); !note.empty()) prompter_.Information(note);
   window_.SetCurrentFileName(TableFileNameFor(chosen->path));

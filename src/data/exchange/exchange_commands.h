@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/data_table.h"
+#include "data/exchange/exchange_common.h"
 #include "shell/prompter.h"
 
 namespace tolmex::data::exchange {
@@ -64,5 +65,25 @@ int ImportReaderFor(const std::string& path, int filterIndex);
 
 // The file name with its extension replaced by ".fdt".
 std::string TableFileNameFor(const std::string& path);
+
+// The spreadsheet format an extension names (any case): 1 Excel (.xlsx), 2 ODS, 3 CSV; 0 for
+// any other.
+int FormatOfExtension(const std::string& path);
+
+// Where an export goes and in which format, so that a file's content always matches its
+// extension: a name whose extension names a format is written in that format; any other
+// name gets the extension of the chosen filter (1 Excel, 2 ODS, 3 CSV; format 0 when the
+// filter names none: nothing is written).
+struct ExportTarget {
+  std::string path;
+  int format = 0;
+};
+ExportTarget ExportTargetFor(const std::string& path, int filterIndex);
+
+// Writes `table` to `path` in `format` (1, 2 or 3) and gives the format's success message.
+// Throws DataError.
+std::string WriteTableAs(const DataTable& table, const std::string& path, int format);
+// Reads `path` with the reader of `format` (1, 2 or 3; 0 reads nothing). Throws DataError.
+ImportResult ReadTableAs(const std::string& path, int format, const ImportLimits& limits = {});
 
 }  // namespace tolmex::data::exchange

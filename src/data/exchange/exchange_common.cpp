@@ -10,6 +10,7 @@
 
 #include "shell/convert.h"
 #include "shell/file_io.h"
+#include "shell/format.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::data::exchange {
@@ -94,6 +95,17 @@ void ThrowTooManyColumns(int limit) {
   throw TooManyColumnsError("A planilha tem mais de " + std::to_string(limit) + " colunas.");
 }
 
+std::string EmptyRowsNote(const ImportResult& result) {
+  if (result.emptyRows <= 0) return {};
+  if (result.emptyRows == 1) return "1 linha vazia no meio dos dados foi ignorada.";
+  return std::to_string(result.emptyRows) + " linhas vazias no meio dos dados foram ignoradas.";
+}
+
+std::string ImportMessage(const ImportResult& result) {
+  if (result.emptyRows <= 0) return result.message;
+  return result.message + "\r" + EmptyRowsNote(result);
+}
+
 std::string EmptiedCellsNote(const ImportResult& result) {
   if (result.emptied.empty()) return {};
   long long total = 0;
@@ -133,7 +145,89 @@ void TableBuilder::AddColumn(std::string name, FieldType type, int size) {
   table_.AddField(FieldDef{std::move(name), type, IsNumeric(type) ? 0 : size});
   emptied_.push_back(0);
   rowEmptied_.push_back(0);
+  auto_.push_back(0);
+  seen_.push_back(0);
+  turned_.push_back(0);
+  autoSize_.push_back(size);
 }
+
+void TableBuilder::AddAutoColumn(std::string name, int textSize) {
+  // Held as numbers until a text comes.
+  AddColumn(std::move(name), FieldType::ftFloat, 0);
+  auto_.back() = 1;
+  autoSize_.back() = textSize;
+}
+
+void TableBuilder::TurnText(int col) {
+  const auto c = static_cast<std::size_t>(col);
+  // Dates (and nothing else) keep their calendar form; numbers the general format.
+  const bool dates = seen_[c] == 2;
+  table_.RetypeField(col, FieldType::ftString, autoSize_[c], [dates](double v) {
+    if (dates) {
+      const auto p = SplitDateSerial(v);
+      std::string d = FormatDateSerial(v, p && (p->hour || p->minute || p->second));
+      if (!d.empty()) return d;
+    }
+    return shell::FormatGeneral(v);
+  });
+  turned_[c] = seen_[c] != 0;
+}
+
+bool TableBuilder::TurnedText(int col) const { return turned_.at(static_cast<std::size_t>(col)) != 0; }
+
+void TableBuilder::SetTextAt(int row, int col, std::string_view text) {
+  CheckUtf8(text);
+  if (table_.DataType(col) != FieldType::ftString) return;
+  if (shell::Utf8Length(text) > static_cast<std::size_t>(table_.Field(col).size))
+    table_.WidenField(col, static_cast<int>(shell::Utf8Length(text)));
+  table_.SetString(row, col, text);
+}
+
+void TableBuilder::SetCell(int col, CellKind kind, double v, std::string_view text) {
+  const auto c = static_cast<std::size_t>(col);
+  if (kind == CellKind::Text && text.empty()) return;
+  rowAny_ = true;
+  const bool isText = table_.DataType(col) == FieldType::ftString;
+  if (kind == CellKind::Text) {
+    if (!isText) {
+      if (!auto_[c]) {  // a fixed numeric column: the text is not a number
+        Emptied(col);
+        return;
+      }
+      TurnText(col);
+    }
+    seen_[c] |= 4;
+    SetText(col, text);
+    return;
+  }
+  seen_[c] |= kind == CellKind::Date ? 2 : 1;
+  if (!isText) {
+    SetNumber(col, v);
+    return;
+  }
+  if (!text.empty()) {
+    SetText(col, text);
+    return;
+  }
+  std::string shown;
+  if (kind == CellKind::Date) {
+    const auto p = SplitDateSerial(v);
+    shown = FormatDateSerial(v, p && (p->hour || p->minute || p->second));
+  }
+  SetText(col, shown.empty() ? shell::FormatGeneral(v) : shown);
+}
+
+void TableBuilder::EndRow() {
+  if (row_ < 0) return;
+  if (rowAny_) {
+    CommitRow();
+  } else {
+    DropRow();
+    EmptyRows(1);
+  }
+}
+
+void TableBuilder::EmptyRows(std::int64_t n) { emptyPending_ += n; }
 
 void TableBuilder::ExpectRows(std::int64_t rows, std::uint64_t textBytes) const {
   const std::int64_t cols = std::max(table_.FieldCount(), 1);
@@ -163,6 +257,7 @@ void TableBuilder::BeginRow() {
   if (row_ >= 0) DropRow();
   ExpectRows(1, 0);
   row_ = table_.AppendRow();
+  rowAny_ = false;
 }
 
 void TableBuilder::SetNumber(int col, double v) { table_.SetFloat(row_, col, v); }
@@ -190,6 +285,8 @@ void TableBuilder::CommitRow() {
   long_.clear();
   row_ = -1;
   ++committed_;
+  // Empty rows before a kept one were between the data.
+  emptyDropped_ += std::exchange(emptyPending_, 0);
   text_ += rowText_;
   rowText_ = 0;
   for (std::size_t c = 0; c < emptied_.size(); ++c) emptied_[c] += std::exchange(rowEmptied_[c], 0);
@@ -207,6 +304,14 @@ void TableBuilder::DropRow() {
 DataTable TableBuilder::Build() {
   EnsureOpen();
   if (row_ >= 0) DropRow();
+  // Columns decided by their cells: dates alone make a date column; no value at all, text.
+  for (std::size_t c = 0; c < auto_.size(); ++c) {
+    if (!auto_[c] || table_.DataType(static_cast<int>(c)) == FieldType::ftString) continue;
+    if (seen_[c] == 0)
+      table_.RetypeField(static_cast<int>(c), FieldType::ftString, autoSize_[c]);
+    else if (seen_[c] == 2)
+      table_.RetypeField(static_cast<int>(c), FieldType::ftDateTime, 0);
+  }
   table_.First();
   emptiedOut_.clear();
   for (std::size_t c = 0; c < emptied_.size(); ++c)

@@ -57,6 +57,9 @@ struct ImportLimits {
 // A header of more columns than `limit` (DataError when it is the readers' own limit).
 [[noreturn]] void ThrowTooManyColumns(int limit);
 
+// What a sheet says a cell is.
+enum class CellKind { Number, Date, Text };
+
 // An imported table under construction. Columns are defined first; rows are then filled
 // and committed or dropped. Build() gives the open DataTable; a text column is widened
 // beyond its nominal size when a value is longer, so that no text is cut on import.
@@ -65,6 +68,23 @@ class TableBuilder {
   explicit TableBuilder(ImportLimits limits = {}) : limits_(limits) {}
   // Throws DataError on a duplicate column name or too many columns.
   void AddColumn(std::string name, FieldType type, int size);
+  // A column whose cells decide its type when the table is built: numeric when every cell
+  // is a number, dates when every cell is a date, text of `textSize` otherwise (an empty
+  // column too). Numbers of a column that turns out text are written in the general format.
+  void AddAutoColumn(std::string name, int textSize);
+  // A cell as the sheet gives it; an empty text is an empty cell. `text` is the cell's
+  // own text, kept when the column is text (empty: the number in the general format).
+  void SetCell(int col, CellKind kind, double v, std::string_view text = {});
+  // A column that held numbers before its first text came: its earlier numbers were written
+  // in the general format, and a reader that has their own texts gives them with SetTextAt.
+  bool TurnedText(int col) const;
+  void SetTextAt(int row, int col, std::string_view text);
+  // Ends the row begun last: kept when a cell was set, otherwise dropped and counted as an
+  // empty row when a kept row follows it (empty rows at the end are not counted).
+  void EndRow();
+  // `n` empty rows met without beginning them (blank lines, a repeated empty row).
+  void EmptyRows(std::int64_t n);
+  std::int64_t EmptyRowsDropped() const { return emptyDropped_; }
   // Refuses the import now when `rows` more rows holding `textBytes` more bytes of text would
   // pass the limits (a repeated row is checked once, before it is expanded).
   void ExpectRows(std::int64_t rows, std::uint64_t textBytes) const;
@@ -96,6 +116,13 @@ class TableBuilder {
   DataTable table_;
   int committed_ = 0;
   int row_ = -1;  // the row begun and not yet committed or dropped
+  bool rowAny_ = false;  // a cell of the row begun was set
+  std::int64_t emptyPending_ = 0, emptyDropped_ = 0;
+  // Per column: decided by its cells; kinds seen (bits 1 number, 2 date, 4 text); numbers
+  // written as text when the column turned text.
+  std::vector<std::uint8_t> auto_, seen_, turned_;
+  std::vector<int> autoSize_;
+  void TurnText(int col);
   // Texts longer than their column, set when the row is kept (a dropped row widens nothing).
   std::vector<std::pair<int, std::string>> long_;
 };
@@ -109,7 +136,14 @@ struct ImportResult {
   // Cells of numeric columns whose text was not a number and that were left empty, per
   // column (name, count).
   std::vector<std::pair<std::string, int>> emptied;
+  // Empty rows between the data, dropped.
+  std::int64_t emptyRows = 0;
 };
+
+// The reader's message, followed by how many empty rows were dropped, when there were any.
+std::string ImportMessage(const ImportResult& result);
+// "N linhas vazias no meio dos dados foram ignoradas." (empty when none was dropped).
+std::string EmptyRowsNote(const ImportResult& result);
 
 // "N células ... ficaram vazias: Peso (3), Altura (2)" for the person, empty when none was
 // emptied; at most 20 columns are named.

@@ -69,6 +69,14 @@ bool IsCell(std::string_view local) {
   return IEquals(local, "table-cell") || IEquals(local, "covered-table-cell");
 }
 
+// A cell as the sheet gives it: its text (trimmed), and whether the sheet holds a number or
+// a date there.
+struct OdsCell {
+  std::string text;
+  CellKind kind = CellKind::Text;
+  double v = 0;
+};
+
 // The rows of the first table of the document, in order (also those inside header-row and
 // row groups), as texts of their first cell positions with repeated cells expanded. A cell's
 // text is its value attribute, or its paragraphs joined by line breaks: text nodes, with the
@@ -77,9 +85,9 @@ bool IsCell(std::string_view local) {
 // written back.
 class OdsRows : public XmlHandler {
  public:
-  // Called with each row's index (from 0), texts and repetition. `limit` gives the number of
+  // Called with each row's index (from 0), cells and repetition. `limit` gives the number of
   // cell positions wanted for a row index.
-  std::function<void(std::size_t, std::vector<std::string>&, std::int64_t)> onRow;
+  std::function<void(std::size_t, std::vector<OdsCell>&, std::int64_t)> onRow;
   std::function<std::size_t(std::size_t)> limit;
 
   void Start(std::string_view name, const char** attrs) override {
@@ -99,7 +107,7 @@ class OdsRows : public XmlHandler {
         if (IEquals(local, "table-row")) {
           next.kind = Frame::Row;
           rowRepeat_ = Repeat(attrs, "number-rows-repeated");
-          texts_.clear();
+          cells_.clear();
           rowLimit_ = limit(rowIndex_);
         } else if (top.depth < 32 && (IEquals(local, "table-header-rows") ||
                                       IEquals(local, "table-rows") ||
@@ -108,18 +116,13 @@ class OdsRows : public XmlHandler {
         }
         break;
       case Frame::Row:
-        if (IsCell(local) && texts_.size() < rowLimit_) {
+        if (IsCell(local) && cells_.size() < rowLimit_) {
           next.kind = Frame::Cell;
           cellRepeat_ = Repeat(attrs, "number-columns-repeated");
           cell_.clear();
           firstPara_ = true;
           hasValue_ = false;
-          for (const char** a = attrs; a[0]; a += 2)
-            if (XmlLocalName(a[0]) == "value") {
-              cell_ = a[1];
-              hasValue_ = true;
-              break;
-            }
+          TypeCell(attrs);
         }
         break;
       case Frame::Cell:
@@ -152,10 +155,10 @@ class OdsRows : public XmlHandler {
     const Frame top = stack_.back();
     stack_.pop_back();
     if (top.kind == Frame::Cell) {
-      const std::string text(shell::Trim(XmlSafeText(cell_)));
-      for (std::int64_t k = 0; k < cellRepeat_ && texts_.size() < rowLimit_; ++k) texts_.push_back(text);
+      const OdsCell cell{std::string(shell::Trim(XmlSafeText(cell_))), kind_, value_};
+      for (std::int64_t k = 0; k < cellRepeat_ && cells_.size() < rowLimit_; ++k) cells_.push_back(cell);
     } else if (top.kind == Frame::Row) {
-      onRow(rowIndex_++, texts_, rowRepeat_);
+      onRow(rowIndex_++, cells_, rowRepeat_);
     }
     if (stack_.empty()) state_ = State::After;
   }
@@ -178,23 +181,75 @@ class OdsRows : public XmlHandler {
   std::vector<Frame> stack_;
   std::size_t rowIndex_ = 0, rowLimit_ = 0;
   std::int64_t rowRepeat_ = 1, cellRepeat_ = 1;
-  std::vector<std::string> texts_;
+  std::vector<OdsCell> cells_;
   std::string cell_;
   bool firstPara_ = true, hasValue_ = false;
+  CellKind kind_ = CellKind::Text;  // what the cell's attributes say it holds
+  double value_ = 0;
+
+  // The cell's text from its value attribute, and its kind from its value type: a number
+  // (float, percentage, currency or no type with a value) or a date.
+  void TypeCell(const char** attrs) {
+    kind_ = CellKind::Text;
+    value_ = 0;
+    std::string_view type, value, date;
+    bool typed = false;
+    for (const char** a = attrs; a[0]; a += 2) {
+      const std::string_view local = XmlLocalName(a[0]);
+      if (local == "value-type") type = a[1], typed = true;
+      else if (local == "value") value = a[1], hasValue_ = true;
+      else if (local == "date-value") date = a[1];
+    }
+    if (hasValue_) cell_ = value;
+    if (type == "date") {
+      if (!date.empty())
+        if (auto serial = ParseDateText(date)) kind_ = CellKind::Date, value_ = *serial;
+    } else if (!typed || type == "float" || type == "percentage" || type == "currency") {
+      if (hasValue_)
+        if (auto num = ParseDotNumber(shell::Trim(value))) kind_ = CellKind::Number, value_ = *num;
+    }
+  }
 };
 
 }  // namespace
 
 std::string BuildOdsContent(const DataTable& table) {
+  const int cols = table.FieldCount();
+  bool dates = false;
+  for (int c = 0; c < cols; ++c) dates = dates || table.DataType(c) == FieldType::ftDateTime;
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<office:document-content"
       " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
       " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-      " office:version=\"1.2\">"
-      "<office:body><office:spreadsheet><table:table table:name=\"Dados\">";
-  const int cols = table.FieldCount();
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+  if (dates) {
+    // Date cells carry a date style (day/month/year, with the time of day where a column
+    // has one), so that spreadsheets show dates and not day numbers.
+    out +=
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
+  }
+  out += " office:version=\"1.2\">";
+  if (dates) {
+    const char* dmy =
+        "<number:day number:style=\"long\"/><number:text>/</number:text>"
+        "<number:month number:style=\"long\"/><number:text>/</number:text>"
+        "<number:year number:style=\"long\"/>";
+    out += "<office:automatic-styles><number:date-style style:name=\"N1\">";
+    out += dmy;
+    out += "</number:date-style><number:date-style style:name=\"N2\">";
+    out += dmy;
+    out +=
+        "<number:text> </number:text><number:hours number:style=\"long\"/>"
+        "<number:text>:</number:text><number:minutes number:style=\"long\"/>"
+        "<number:text>:</number:text><number:seconds number:style=\"long\"/>"
+        "</number:date-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>"
+        "</office:automatic-styles>";
+  }
+  out += "<office:body><office:spreadsheet><table:table table:name=\"Dados\">";
   out += "<table:table-row>";
   for (int c = 0; c < cols; ++c) AppendStringCell(out, table.FieldName(c));
   out += "</table:table-row>";
@@ -205,6 +260,11 @@ std::string BuildOdsContent(const DataTable& table) {
   for (int r = 0; r < rows; ++r) {
     out += "<table:table-row>";
     for (int c = 0; c < cols; ++c) {
+      // A text column stays text: "0123" is a code, not the number 123.
+      if (table.DataType(c) == FieldType::ftString) {
+        AppendStringCell(out, table.GetString(r, c));
+        continue;
+      }
       // A date goes as a date cell (with its time of day), its text the date as the grid
       // shows it.
       if (table.DataType(c) == FieldType::ftDateTime && !table.IsNull(r, c)) {
@@ -212,7 +272,9 @@ std::string BuildOdsContent(const DataTable& table) {
           char iso[40];
           std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", p->year, p->month,
                         p->day, p->hour, p->minute, p->second);
-          out += "<table:table-cell office:value-type=\"date\" office:date-value=\"";
+          out += withTime[c] ? "<table:table-cell table:style-name=\"ce2\""
+                             : "<table:table-cell table:style-name=\"ce1\"";
+          out += " office:value-type=\"date\" office:date-value=\"";
           out += iso;
           out += "\"><text:p>";
           out += FormatDateSerial(table.GetFloat(r, c), withTime[c]);
@@ -261,42 +323,37 @@ ImportResult ReadOdsStream(const std::function<void(XmlStream&)>& feed, const Im
   ImportResult result;
   TableBuilder b(limits);
   std::vector<std::string> names;
-  bool noTable = false, typed = false;
+  bool noTable = false;
   std::int64_t totalRows = 0;
-  // Columns come from the header's names and the types of the first row below it.
-  auto defineColumns = [&](const std::vector<std::string>& sample) {
-    typed = true;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string s = i < sample.size() ? ReplaceAll(sample[i], ',', '.') : std::string();
-      const bool numeric = !s.empty() && ParseDotNumber(s);
-      b.AddColumn(names[i], numeric ? FieldType::ftFloat : FieldType::ftString, numeric ? 0 : 50);
-    }
-  };
   OdsRows rows;
   rows.limit = [&](std::size_t r) {
     return r == 0 ? static_cast<std::size_t>(kMaxColumns) + 1 : names.size();
   };
-  rows.onRow = [&](std::size_t r, std::vector<std::string>& texts, std::int64_t rep) {
+  rows.onRow = [&](std::size_t r, std::vector<OdsCell>& cells, std::int64_t rep) {
     if (noTable) return;
     if (r == 0) {
       // Header: the names up to the first empty one; an empty first name gets a name.
-      for (const std::string& h : texts) {
-        if (h.empty() && !names.empty()) break;
-        names.push_back(h.empty() ? "Coluna" + std::to_string(names.size() + 1) : h);
+      for (const OdsCell& h : cells) {
+        if (h.text.empty() && !names.empty()) break;
+        names.push_back(h.text.empty() ? "Coluna" + std::to_string(names.size() + 1) : h.text);
       }
       if (names.empty()) noTable = true;
       if (names.size() > static_cast<std::size_t>(limits.columns)) ThrowTooManyColumns(limits.columns);
+      // A column is numeric when the sheet holds numbers in all its cells (dates when dates).
+      for (const std::string& name : names) b.AddAutoColumn(name, 50);
       return;
     }
-    if (r == 1) defineColumns(texts);
     bool any = false;
-    for (const std::string& t : texts) any = any || !t.empty();
-    if (!any) return;
+    for (const OdsCell& c : cells) any = any || !c.text.empty() || c.kind != CellKind::Text;
+    if (!any) {
+      b.EmptyRows(rep);
+      return;
+    }
     // Equal neighbouring rows are written as one repeated row; the whole repetition is checked
     // against the limits before it is expanded.
     std::uint64_t rowText = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      if (b.Type(static_cast<int>(i)) != FieldType::ftFloat) rowText += texts[i].size();
+    for (const OdsCell& c : cells)
+      if (c.kind == CellKind::Text) rowText += c.text.size();
     const auto repeats = static_cast<std::uint64_t>(rep);
     b.ExpectRows(rep, rowText == 0 ? 0
                       : repeats > UINT64_MAX / rowText ? UINT64_MAX
@@ -306,29 +363,22 @@ ImportResult ReadOdsStream(const std::function<void(XmlStream&)>& feed, const Im
       throw DataError("a planilha passa do limite de " + std::to_string(kMaxSheetRows) + " linhas.");
     for (std::int64_t k = 0; k < rep; ++k) {
       b.BeginRow();
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].empty()) continue;
-        const int col = static_cast<int>(i);
-        if (b.Type(col) == FieldType::ftFloat) {
-          if (auto d = ParseDotNumber(ReplaceAll(texts[i], ',', '.')))
-            b.SetNumber(col, *d);
-          else
-            b.Emptied(col);
-        } else {
-          b.SetText(col, texts[i]);
-        }
-      }
-      b.CommitRow();
+      // Numbers and dates of a column that turns text are written in one format.
+      for (std::size_t i = 0; i < cells.size(); ++i)
+        b.SetCell(static_cast<int>(i), cells[i].kind, cells[i].v,
+                  cells[i].kind == CellKind::Text ? std::string_view(cells[i].text)
+                                                  : std::string_view());
+      b.EndRow();
     }
   };
   XmlStream xml(rows, "o conteúdo da planilha não é um XML válido (");
   feed(xml);
   xml.Finish();
   if (rows.RowCount() == 0 || noTable) return result;
-  if (!typed) defineColumns({});
   result.read = true;
   result.table = b.Build();
   result.emptied = b.EmptiedCells();
+  result.emptyRows = b.EmptyRowsDropped();
   result.message = "ODS Importado!";
   return result;
 }

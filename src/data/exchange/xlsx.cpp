@@ -801,73 +801,41 @@ ImportResult ReadXlsx(std::string_view bytes, const shell::NumberLocale& locale,
   std::size_t i = 0;
   std::vector<const Cell*> header(static_cast<std::size_t>(C), nullptr);
   for (int c = 0; c < C; ++c) header[c] = at(i, minRow, minCol + c);
-  std::size_t j = i;
-  std::vector<const Cell*> sample(static_cast<std::size_t>(C), nullptr);
-  if (R > 1)
-    for (int c = 0; c < C; ++c) sample[c] = at(j, minRow + 1, minCol + c);
   for (int c = 0; c < C; ++c) {
     std::string name = header[c] ? std::string(shell::Trim(CellTextOf(*header[c], sheet, locale)))
                                  : std::string();
     if (name.empty()) name = "Campo" + std::to_string(c + 1);
-    FieldType type = FieldType::ftString;
-    if (sample[c] && sample[c]->kind == Kind::Number) type = FieldType::ftFloat;
-    if (sample[c] && sample[c]->kind == Kind::Date) type = FieldType::ftDateTime;
-    b.AddColumn(std::move(name), type, type == FieldType::ftString ? 255 : 0);
+    // A column is numeric when the sheet holds numbers in all its cells (dates when dates).
+    b.AddAutoColumn(std::move(name), 255);
   }
   // A shared text is copied into every cell that uses it: the total is checked before the
   // table is built.
   {
     std::uint64_t text = 0;
     for (const Cell& cell : sheet.cells)
-      if (cell.row > minRow && cell.kind == Kind::Text &&
-          b.Type(cell.col - minCol) == FieldType::ftString)
-        text += sheet.pool[cell.text()].size();
+      if (cell.row > minRow && cell.kind == Kind::Text) text += sheet.pool[cell.text()].size();
     b.ExpectRows(R - 1, text);
   }
-  const char dec = locale.decimalSeparator;
   for (int r = minRow + 1; r <= maxRow; ++r) {
     b.BeginRow();
     for (int c = 0; c < C; ++c) {
       const Cell* cell = at(i, r, minCol + c);
       if (!cell) continue;
-      switch (b.Type(c)) {
-        case FieldType::ftFloat:
-          if (cell->kind == Kind::Number || cell->kind == Kind::Date) {
-            b.SetNumber(c, cell->num);
-          } else {
-            std::string s = CellTextOf(*cell, sheet, locale);
-            for (char& ch : s)
-              if (ch == ',' || ch == '.') ch = dec;
-            if (auto d = ParseLocaleNumber(shell::Trim(s), dec))
-              b.SetNumber(c, *d);
-            else
-              b.Emptied(c);
-          }
-          break;
-        case FieldType::ftDateTime:
-          if (cell->kind == Kind::Number || cell->kind == Kind::Date) {
-            b.SetNumber(c, cell->kind == Kind::Number ? FromExcelSerial(cell->num, date1904)
-                                                      : cell->num);
-          } else if (cell->kind == Kind::Text) {
-            if (auto d = ParseDateText(sheet.pool[cell->text()]))
-              b.SetNumber(c, *d);
-            else
-              b.Emptied(c);
-          }
-          break;
-        default:
-          if (cell->kind == Kind::Text)
-            b.SetText(c, sheet.pool[cell->text()]);
-          else
-            b.SetText(c, CellTextOf(*cell, sheet, locale));
+      switch (cell->kind) {
+        case Kind::Number: b.SetCell(c, CellKind::Number, cell->num); break;
+        case Kind::Date: b.SetCell(c, CellKind::Date, cell->num); break;
+        case Kind::Text: b.SetCell(c, CellKind::Text, 0, sheet.pool[cell->text()]); break;
+        default: b.SetCell(c, CellKind::Text, 0, CellTextOf(*cell, sheet, locale));
       }
     }
-    b.CommitRow();
+    // A row with no value is dropped, as the other readers do.
+    b.EndRow();
   }
   result.read = true;
   result.table = b.Build();
   result.emptied = b.EmptiedCells();
-  result.message = "Importação de Excel concluída: " + std::to_string(R - 1) + " registros.";
+  result.emptyRows = b.EmptyRowsDropped();
+  result.message = "Importação de Excel concluída: " + std::to_string(result.table.RecordCount()) + " registros.";
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,7 +91,9 @@ bool DataTableModel::setData(const QModelIndex& index, const QVariant& value, in
   // Unchanged text: nothing to edit (opening and closing an editor is not an edit).
   const std::string text = value.toString().toStdString();
   if (text == form_.EditText(index.row(), index.column())) return true;
-  return form_.SetCell(index.row(), index.column(), text);
+  if (form_.SetCell(index.row(), index.column(), text)) return true;
+  refused_ = value.toString();
+  return false;
 }
 
 void DataTableModel::Sync() {
@@ -121,7 +124,20 @@ bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       auto* w = qobject_cast<QWidget*>(editor);
+      form_.EditRefused = false;
       emit commitData(w);
+      // A refused value stays in its cell, selected, to be typed over or mended.
+      if (form_.EditRefused) {
+        form_.EditRefused = false;
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+          // The refresh after the message put the stored value back in the editor.
+          if (auto* view = qobject_cast<QAbstractItemView*>(parent()))
+            if (auto* m = qobject_cast<DataTableModel*>(view->model())) line->setText(m->RefusedText());
+          line->selectAll();
+          line->setFocus();
+        }
+        return true;
+      }
       emit closeEditor(w, QAbstractItemDelegate::NoHint);
       emit enterPressed();
       return true;
@@ -153,6 +169,45 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool opened = QTableView::edit(index, trigger, event);
+  // The editor opens with its text selected, so a key typed replaces the value; F2 and a
+  // double click edit the value itself, the cursor at its end.
+  if (opened && (trigger == EditKeyPressed || trigger == DoubleClicked))
+    if (QLineEdit* line = OpenEditor()) {
+      line->deselect();
+      line->end(false);
+    }
+  return opened;
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (!form_.EditRefused || !line) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  // The value was refused while the editor was being left: the editor opens again on that
+  // cell with the refused text selected.
+  form_.EditRefused = false;
+  auto* m = qobject_cast<DataTableModel*>(model());
+  const QString text = m ? m->RefusedText() : line->text();
+  const QModelIndex cell = indexAt(editor->geometry().center());
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (!cell.isValid()) return;
+  setCurrentIndex(cell);
+  QTableView::edit(cell, AllEditTriggers, nullptr);
+  if (QLineEdit* again = OpenEditor()) {
+    again->setText(text);
+    again->selectAll();
+  }
+}
+
+QLineEdit* DataGrid::OpenEditor() const {
+  if (state() != EditingState) return nullptr;
+  return qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
+}
+
 void DataGrid::CommitOpenEditor() {
   if (state() != EditingState) return;
   if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
@@ -175,11 +230,17 @@ TGraphFormWindow::TGraphFormWindow(TGraphForm& form, shell::Prompter& prompter, 
   QMenu* arquivo = AddMenu("&Arquivo");
   AddItem(arquivo, "&Abrir", [this] { form_.Abrir1Click(); });
   AddItem(arquivo, "&Criar", [this] { form_.Criar1Click(); });
+  salvar_ = AddItem(arquivo, "&Salvar", [this] { form_.Salvar1Click(); });
+  salvar_->setShortcut(QKeySequence::Save);
   AddItem(arquivo, "&Salvar Como", [this] { form_.SalvarComo1Click(); });
   AddItem(arquivo, "&Fechar", [this] { form_.Fechar1Click(); });
   AddItem(arquivo, "&Deletar", [this] { form_.Deletar1Click(); });
   arquivo->addSeparator();
   AddItem(arquivo, "&Sair", [this] { form_.Sair1Click(); });
+
+  QMenu* editar = AddMenu("&Editar");
+  desfazer_ = AddItem(editar, "&Desfazer", [this] { form_.DesfazerClick(); });
+  desfazer_->setShortcut(QKeySequence::Undo);
 
   QMenu* registros = AddMenu("&Registros");
   deletarRegistros_ = AddItem(registros, "&Deletar", [this] { form_.Deletar2Click(); });
@@ -198,7 +259,7 @@ TGraphFormWindow::TGraphFormWindow(TGraphForm& form, shell::Prompter& prompter, 
 
   AddExchangeCommands(menuBar_, form_, prompter_);
 
-  grid_ = new DataGrid(this);
+  grid_ = new DataGrid(form_, this);
   model_ = new DataTableModel(form_, this);
   grid_->setModel(model_);
   auto* delegate = new GridDelegate(form_, grid_);
@@ -303,8 +364,10 @@ void TGraphFormWindow::ApplyMode() {
   } else {
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The cell editor opens on the current cell, as an always-shown editor does.
-    grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Typing opens the editor with the value selected, so the key replaces it; F2 and a
+    // double click edit the value in place.
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
   }
 }
 
@@ -332,6 +395,8 @@ void TGraphFormWindow::TableChanged() {
 void TGraphFormWindow::StateChanged() {
   ApplyMode();
   deletarRegistros_->setVisible(form_.DeletarVisible);
+  salvar_->setEnabled(form_.Table1.Active());
+  desfazer_->setEnabled(form_.CanUndo());
   desativar_->setVisible(form_.DesativarVisible);
   for (int i = 0; i < 3; ++i) panels_[i]->setText(Q(form_.StatusPanel[i]));
   SyncCurrent();
@@ -349,8 +414,7 @@ void TGraphFormWindow::OnCurrentChanged(const QModelIndex& current) {
 
 void TGraphFormWindow::OnEnter() {
   Run([this] { form_.EnterPressed(); });
-  if (form_.GridEditable && !form_.RowSelectMode && grid_->currentIndex().isValid())
-    grid_->edit(grid_->currentIndex());
+  grid_->setFocus();
 }
 
 void TGraphFormWindow::keyPressEvent(QKeyEvent* event) {

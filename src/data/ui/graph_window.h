@@ -39,9 +39,12 @@ class DataTableModel : public QAbstractTableModel {
   void Sync();
 
   static QColor CurrentColumnColor() { return QColor(208, 208, 240); }
+  // The text of the last value the form refused (the editor gets it back).
+  const QString& RefusedText() const { return refused_; }
 
  private:
   TGraphForm& form_;
+  QString refused_;
   std::vector<FieldDef> defs_;
   int rows_ = 0;
   bool active_ = false;
@@ -63,18 +66,28 @@ class GridDelegate : public QStyledItemDelegate {
   TGraphForm& form_;
 };
 
+// Typing over a cell replaces its value; F2 or a double click edits it in place with the
+// cursor at the end. A refused value keeps its editor open in its cell, the text selected.
 class DataGrid : public QTableView {
   Q_OBJECT
  public:
-  using QTableView::QTableView;
+  DataGrid(TGraphForm& form, QWidget* parent) : QTableView(parent), form_(form) {}
+  using QTableView::edit;
   // Hands the text of an open cell editor to the model (as leaving the cell would).
   void CommitOpenEditor();
+  // The open cell editor, or null.
+  QLineEdit* OpenEditor() const;
  signals:
   void enterPressed();
   void escapePressed();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  TGraphForm& form_;
 };
 
 class TGraphFormWindow : public QDialog, public TGraphFormView {
@@ -119,6 +132,8 @@ class TGraphFormWindow : public QDialog, public TGraphFormView {
   QLabel* panels_[3] = {};
   std::map<QString, QMenu*> menus_;
   QAction* deletarRegistros_ = nullptr;
+  QAction* salvar_ = nullptr;
+  QAction* desfazer_ = nullptr;
   QAction* desativar_ = nullptr;
   bool syncing_ = false;
 };

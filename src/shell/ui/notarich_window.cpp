@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QActionGroup>
+#include <functional>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -506,12 +507,17 @@ void NotaRichWindow::SelectionChanged() {
   const QFont f = cur.font().resolve(def);
   const QStringList fams = cur.fontFamilies().toStringList();
   const QString family = fams.isEmpty() ? def.family() : fams.front();
-  for (QAction* a : fontNames_->actions())
-    if (a->text() == QLatin1Char('&') + family) a->setChecked(true);
+  // Only the item that matches is checked: a font or size none of the items names (a run
+  // report's 8 points) leaves its group unchecked.
+  auto mark = [](QActionGroup* group, const std::function<bool(QAction*)>& matches) {
+    group->setExclusive(false);
+    for (QAction* a : group->actions()) a->setChecked(matches(a));
+    group->setExclusive(true);
+  };
+  mark(fontNames_, [&](QAction* a) { return a->text() == QLatin1Char('&') + family; });
   actItalic_->setChecked(f.italic());
   actBold_->setChecked(f.weight() >= QFont::DemiBold);
-  for (QAction* a : fontSizes_->actions())
-    if (a->data().toDouble() == f.pointSizeF()) a->setChecked(true);
+  mark(fontSizes_, [&](QAction* a) { return a->data().toDouble() == f.pointSizeF(); });
   const Qt::Alignment al = edit_->alignment();
   if (al & Qt::AlignRight)
     actRight_->setChecked(true);

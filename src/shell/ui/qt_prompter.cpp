@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTreeView>
@@ -141,6 +142,17 @@ QString DialogFilters(const FileDialogRequest& request) {
   return QStringLiteral("Arquivos %1 (*.%1);;").arg(ext) + all;
 }
 
+QString FilterSuffix(const QString& filter) {
+  const int open = filter.lastIndexOf(QLatin1Char('('));
+  const int close = filter.lastIndexOf(QLatin1Char(')'));
+  if (open < 0 || close < open) return {};
+  const QString first = filter.mid(open + 1, close - open - 1).split(QLatin1Char(' ')).value(0);
+  if (!first.startsWith(QStringLiteral("*.")) || first.size() < 3 ||
+      first.mid(2).contains(QLatin1Char('*')))
+    return {};
+  return first.mid(2);
+}
+
 std::optional<FileDialogResult> QtPrompter::FileDialog(const FileDialogRequest& request, bool save) {
   QFileDialog dlg(parent(), QString::fromStdString(request.title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -166,6 +178,12 @@ std::optional<FileDialogResult> QtPrompter::FileDialog(const FileDialogRequest& 
   if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
     dlg.selectNameFilter(filters[request.filterIndex - 1]);
   if (!request.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+  // A name typed without an extension gets the one of the filter chosen (none for a filter
+  // of all files), so that the overwrite question names the file that will be written.
+  if (save && !request.defaultExt.empty())
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& filter) {
+      dlg.setDefaultSuffix(FilterSuffix(filter));
+    });
   if (!request.initialDir.empty()) dlg.setDirectory(QString::fromStdString(request.initialDir));
   if (!request.fileName.empty()) dlg.selectFile(QString::fromStdString(request.fileName));
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
@@ -194,17 +212,32 @@ std::optional<Rgb> QtPrompter::ChooseColor(const Rgb& initial) {
              static_cast<std::uint8_t>(c.blue())};
 }
 
-std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+QFont FontDialogPreset(const FontChoice& initial) {
   QFont f(QString::fromStdString(initial.family));
   if (initial.pointSize > 0) f.setPointSizeF(initial.pointSize);
   f.setBold(initial.bold);
   f.setItalic(initial.italic);
   f.setUnderline(initial.underline);
+  // The dialog lists installed families only: a family the system substitutes ("Courier New"
+  // shown in Liberation Mono) is preset as the family that really draws it, or the dialog
+  // would fall back to its first family and OK would change the font.
+  f.setFamily(QFontInfo(f).family());
+  return f;
+}
+
+std::string ChosenFamily(const FontChoice& initial, const QFont& preset, const QFont& chosen) {
+  // The family left as preset keeps its own name (the document still says "Courier New").
+  if (chosen.family() == preset.family()) return initial.family;
+  return chosen.family().toStdString();
+}
+
+std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+  const QFont f = FontDialogPreset(initial);
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, f, parent(), QStringLiteral("Fonte"));
   if (!ok) return std::nullopt;
   FontChoice r = initial;
-  r.family = chosen.family().toStdString();
+  r.family = ChosenFamily(initial, f, chosen);
   r.pointSize = chosen.pointSizeF();
   r.bold = chosen.bold();
   r.italic = chosen.italic();

@@ -1,6 +1,7 @@
 #pragma once
 // The Prompter of the GUI: Qt message boxes with Portuguese buttons, input boxes, file,
 // colour and font dialogs. A "\r" in a text is a line break of the box.
+#include <QFont>
 #include <QString>
 
 #include "shell/prompter.h"
@@ -16,6 +17,13 @@ QString QtFileFilter(const std::string& filter);
 // The name filters of a file dialog: the request's, or its default extension's files and all
 // files when it names none.
 QString DialogFilters(const FileDialogRequest& request);
+// The extension of a Qt filter's first pattern ("Arquivo ODS (*.ods)" gives "ods"), empty
+// for a pattern of all files.
+QString FilterSuffix(const QString& filter);
+// The font the font dialog opens with: an installed family, the one that draws `initial`.
+QFont FontDialogPreset(const FontChoice& initial);
+// The family chosen in the dialog; the family left as preset keeps the name it had.
+std::string ChosenFamily(const FontChoice& initial, const QFont& preset, const QFont& chosen);
 // The folder of the example tables that come with the program (beside the executable,
 // installed under ../share/tolmex, or in the source folder); empty when there is none.
 QString ExamplesFolder();
