@@ -4,6 +4,7 @@
 // row. Stored column by column: a numeric column is a vector of doubles plus an
 // empty-cell mask, so that a million rows is ordinary.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,16 @@ class DataTable {
   // Widens a text column to `size` characters (never narrows); allowed while open, so that
   // an import keeps texts longer than the column's nominal size.
   void WidenField(int col, int size);
+
+  // ---- properties: named texts that travel with the table and its file (the experimental
+  // plan a table was made from, for one). New definitions (ClearFields) drop them.
+  using Properties = std::map<std::string, std::string, std::less<>>;
+  const Properties& GetProperties() const { return props_; }
+  void SetProperties(Properties p);
+  // The value of a property, empty when the table has none of that name.
+  const std::string& Property(std::string_view key) const;
+  void SetProperty(const std::string& key, std::string value);
+  void RemoveProperty(std::string_view key);
 
   // ---- life cycle ----
   // Creates the empty data set of the current definitions and opens it.
@@ -149,6 +160,7 @@ class DataTable {
   void MoveTo(int row);
 
   std::vector<FieldDef> defs_;
+  Properties props_;
   std::vector<Column> cols_;
   int rows_ = 0;
   bool active_ = false;

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 namespace tolmex::anova::ui {
@@ -31,6 +32,7 @@ class ModelDialog : public AnovaDialog {
   QListWidget* lines_;
   QListWidget* columns_;
   QLabel* hint_;
+  QPushButton* plano_;  // "Modelo do plano", shown while the table keeps its plan
 };
 
 class OptionsDialog : public AnovaDialog {

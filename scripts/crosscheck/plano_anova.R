@@ -1,0 +1,28 @@
+# Reference numbers of tests/batch/plan_anova_test.cpp: the split plots that "tolmex-batch
+# plano" lays out, with the response the test writes into them, analysed by aov() with the
+# whole-plot error as an Error() stratum. Prints each term's df and sum of squares, and the
+# residual of each stratum, with 17 significant digits.
+#   Rscript scripts/crosscheck/plano_anova.R
+options(digits = 17)
+show <- function(tag, fit) {
+  cat("==", tag, "\n")
+  for (s in names(fit)[-1]) {
+    tab <- summary(fit[[s]])[[1]]
+    for (i in seq_len(nrow(tab)))
+      cat(sprintf("%-12s %-22s %3d %.17g\n", s, trimws(rownames(tab)[i]), tab[i, "Df"], tab[i, "Sum Sq"]))
+  }
+}
+
+# DIC split plot: A, C (2 levels each, plots) x B (3 levels, subplots), 3 replicates.
+d <- expand.grid(r = 1:3, a = 1:2, c = 1:2, s = 1:3)
+d$y <- 20 + d$r + 2 * d$a - d$c + 1.5 * d$s - 0.7 * d$a * d$s + 0.4 * d$c * d$s +
+  ((5 * d$r + 3 * d$a + 2 * d$c + 7 * d$s + d$r * d$a + 2 * d$r * d$s + d$r * d$c) %% 11) / 3
+d$R <- factor(d$r); d$A <- factor(d$a); d$C <- factor(d$c); d$B <- factor(d$s)
+show("dic split", aov(y ~ A * C * B + Error(R:A:C), data = d))
+
+# DBC split plot: A (3 levels, plots) x B, C (2 levels each, subplots), 3 blocks.
+e <- expand.grid(b = 1:3, a = 1:3, s = 1:2, c = 1:2)
+e$y <- 40 + 3 * e$b + 2 * e$a - 1.5 * e$c + 0.8 * e$s + 0.6 * e$a * e$s - 0.4 * e$c * e$s +
+  ((7 * e$b + 3 * e$a + 5 * e$c + 11 * e$s + 2 * e$a * e$s + e$b * e$c + e$a * e$b) %% 13) / 4
+e$Bl <- factor(e$b); e$A <- factor(e$a); e$B <- factor(e$s); e$C <- factor(e$c)
+show("dbc split", aov(y ~ Bl + A * B * C + Error(Bl:A), data = e))
