@@ -95,13 +95,14 @@ struct Scenario {
   std::vector<std::string> lines;  // the model the plan implies
   // R's aov(): FV -> (df, SS); error terms by their table names.
   std::map<std::string, std::pair<int, double>> r;
+  std::string seed = "2026";
 };
 
 // Plan, save, add a response, "Modelo do plano", run; then the same model typed by hand.
 std::string RoundTrip(const Scenario& sc, const std::string& file) {
   std::vector<std::string> plano{"plano"};
   plano.insert(plano.end(), sc.plano.begin(), sc.plano.end());
-  plano.insert(plano.end(), {"--plano", file, "--sobrescrever", "--semente", "2026"});
+  plano.insert(plano.end(), {"--plano", file, "--sobrescrever", "--semente", sc.seed});
   const TbResult plan = Tb(plano);
   EXPECT_EQ(plan.status, 0) << sc.what << plan.err;
   AddResponse(file, "Prod", sc.response);
@@ -196,6 +197,55 @@ TEST(PlanToAnova, DesignsGoFromThePlanToTheAnalysis) {
   for (const Scenario& sc : scenarios) {
     const std::string report = RoundTrip(sc, TempFile("plano" + std::to_string(++n) + ".fdt"));
     ExpectLinesAsR(sc, report);
+  }
+}
+
+// A 3x3 lattice in 4 replicates. Replicates and blocks within replicates are orthogonal to
+// nothing the table adjusts, so their lines are R's sequential ones; the treatments of the
+// intra-block analysis must be adjusted for blocks, which the cell-subtotal arithmetic does
+// not do (the least-squares analysis of non-orthogonal data takes that line over).
+TEST(PlanToAnova, LatticeFromThePlan) {
+  Scenario sc{"lattice, intra-block",
+              {"latice", "--repeticoes", "4", "--blocos", "3", "--tamanho", "3"},
+              [](const data::DataTable& t, int row) -> std::optional<double> {
+                const int r = Cell(t, row, "Repetições"), b = Cell(t, row, "Blocos"),
+                          tr = Cell(t, row, "Tratamentos");
+                return 30 + 0.9 * tr + 1.2 * r + ((2 * b + r) % 3) +
+                       ((5 * tr + 3 * r + 7 * b) % 7) / 4.0;
+              },
+              {"Repetições", "Blocos(Repetições)", "Tratamentos"},
+              {{"Repetições", {3, 61.834722222222155}},
+               {"Blocos(Repetições)", {8, 105.54166666666661}}},
+              "5"};
+  const std::string file = TempFile("latice.fdt");
+  const std::string report = RoundTrip(sc, file);
+  // The layout R analysed (scripts/crosscheck/plano_anova.R): replicate, block, treatment.
+  const int layout[36][3] = {
+      {1, 1, 3}, {1, 1, 2}, {1, 1, 5}, {1, 2, 9}, {1, 2, 7}, {1, 2, 1}, {1, 3, 8}, {1, 3, 4},
+      {1, 3, 6}, {2, 1, 9}, {2, 1, 2}, {2, 1, 8}, {2, 2, 1}, {2, 2, 6}, {2, 2, 5}, {2, 3, 7},
+      {2, 3, 4}, {2, 3, 3}, {3, 1, 4}, {3, 1, 9}, {3, 1, 5}, {3, 2, 6}, {3, 2, 2}, {3, 2, 7},
+      {3, 3, 8}, {3, 3, 1}, {3, 3, 3}, {4, 1, 8}, {4, 1, 7}, {4, 1, 5}, {4, 2, 6}, {4, 2, 3},
+      {4, 2, 9}, {4, 3, 4}, {4, 3, 2}, {4, 3, 1}};
+  data::DataTable t;
+  data::LoadTableFile(file, t);
+  ASSERT_EQ(t.RecordCount(), 36);
+  for (int r = 0; r < 36; ++r)
+    ASSERT_EQ((std::vector<int>{Cell(t, r, "Repetições"), Cell(t, r, "Blocos"),
+                                Cell(t, r, "Tratamentos")}),
+              (std::vector<int>{layout[r][0], layout[r][1], layout[r][2]}))
+        << "row " << r + 1 << ": the plan of seed 5 changed; run plano_anova.R on the new layout";
+  ExpectLinesAsR(sc, report);
+  EXPECT_EQ(TableLines(report).count("Tratamentos"), 1u);
+
+  // Blocks as random effects: the lines with the blocks as the error of the replicates.
+  const TbResult recovery = Tb({"anova", "--tabela", file, "--modelo-do-plano", "--recuperacao",
+                                "--resposta", "Prod"});
+  if (recovery.status == 0) {
+    const auto lines = TableLines(recovery.out);
+    EXPECT_EQ(lines.at("erro 1"), TableLines(report).at("Blocos(Repetições)"));
+    EXPECT_EQ(lines.count("Tratamentos"), 1u);
+  } else {
+    EXPECT_EQ(recovery.status, 2) << recovery.err;  // refused until a mixed model fits it
   }
 }
 
