@@ -88,13 +88,12 @@ ModelDialog::ModelDialog(TForm_modelo& form, QWidget* parent) : AnovaDialog(form
       edit_->setFocus();
     });
   }
-  ops->addStretch();
   plano_ = new QPushButton(QStringLiteral("Modelo do plano"));
   plano_->setAutoDefault(false);
   plano_->setObjectName(QStringLiteral("ModeloDoPlano"));
   plano_->setToolTip(QStringLiteral(
       "Escreve as linhas do modelo a partir do plano experimental que a tabela guarda"));
-  ops->addWidget(plano_);
+  grid->addWidget(plano_, 2, 1);
   connect(plano_, &QPushButton::clicked, this, [this] {
     Pull();
     Do([&] { f_.ModeloDoPlano(); });
