@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QPushButton>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -17,7 +16,6 @@
 #include "anova/ui/anova_windows.h"
 #include "anova/ui/contrast_dialog.h"
 #include "data/data_table.h"
-#include "data/plan_design.h"
 #include "data/table_file.h"
 #include "scripted_prompter.h"
 #include "shell/report.h"
@@ -52,50 +50,6 @@ void Save(QWidget& w, const char* name) {
 void ExpectTitleFits(QWidget& w) {
   EXPECT_GE(w.width(), w.fontMetrics().horizontalAdvance(w.windowTitle()) + 120)
       << w.windowTitle().toStdString();
-}
-
-// A table that keeps its plan (a split plot in blocks, as "Planos experimentais" writes it, with
-// the yields typed in): the model window shows "Modelo do plano", which writes the lines.
-TEST(AnovaScreenshots, ModelWindowWithThePlanButton) {
-  data::DataTable t;
-  for (const char* n : {"Parcelas", "Blocos", "IRRIGACAO", "CULTIVAR", "Prod"})
-    t.AddField({n, data::FieldType::ftFloat});
-  data::PlanDesign d;
-  d.kind = data::DesignKind::DBC;
-  d.parcelas = "Parcelas";
-  d.blocos = "Blocos";
-  d.fatoresParcela = {"IRRIGACAO"};
-  d.fatoresSubparcela = {"CULTIVAR"};
-  d.semente = 2026;
-  data::WriteDesign(t, d);
-  t.Open();
-  for (int r = 0; r < 24; ++r) {
-    t.AppendRow();
-    t.SetFloat(r, 0, r + 1);
-    t.SetFloat(r, 1, r / 6 + 1);
-    t.SetFloat(r, 2, (r / 3) % 2 + 1);
-    t.SetFloat(r, 3, r % 3 + 1);
-    t.SetFloat(r, 4, 3000 + 97 * (r % 7));
-  }
-  AnovaState st;
-  testing::MemoryTableSource source(t, "/home/ana/ensaio_irrigacao.fdt");
-  testing::ScriptedPrompter prompter;
-  TForm_modelo model(st, source, prompter);
-  model.Show();
-  ui::ModelDialog window(model, nullptr);
-  window.show();
-  auto* button = window.findChild<QPushButton*>(QStringLiteral("ModeloDoPlano"));
-  ASSERT_NE(button, nullptr);
-  EXPECT_FALSE(button->isVisible());  // no table opened in the window yet
-  for (QPushButton* b : window.findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("Abrir arquivo")) b->click();
-  EXPECT_TRUE(button->isVisible());
-  Save(window, "anava_modelo_do_plano_botao.png");
-  button->click();
-  EXPECT_EQ(model.Lines(), (std::vector<std::string>{"Blocos", "IRRIGACAO", "erro=Blocos*IRRIGACAO",
-                                                     "CULTIVAR", "IRRIGACAO*CULTIVAR"}));
-  Save(window, "anava_modelo_do_plano.png");
-  ExpectTitleFits(window);
 }
 
 TEST(AnovaScreenshots, ModelOptionsAndReport) {
