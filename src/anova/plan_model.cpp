@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -49,7 +50,6 @@ struct Key {
     if (text != o.text) return !text;
     return text ? str < o.str : number < o.number;
   }
-  bool operator==(const Key& o) const { return text == o.text && number == o.number && str == o.str; }
 };
 
 Key KeyOf(const DataTable& t, int row, int col) {
@@ -65,62 +65,91 @@ struct Faults {
   std::vector<std::string> lines;
   int more = 0;
   void Add(std::string s) {
-    if (static_cast<int>(lines.size()) < max) lines.push_back(std::move(s));
+    if (Room()) lines.push_back(std::move(s));
     else ++more;
   }
+  bool Room() const { return static_cast<int>(lines.size()) < max; }
 };
 
+// The levels of a column among the rows, in order, and each row's level number.
+struct Coded {
+  std::vector<Key> levels;
+  std::vector<std::int64_t> code;  // by position in `rows`
+};
+
+Coded Code(const DataTable& t, int col, const std::vector<int>& rows) {
+  std::map<Key, std::int64_t> index;
+  for (int r : rows) index.emplace(KeyOf(t, r, col), 0);
+  Coded c;
+  for (auto& [k, i] : index) {
+    i = static_cast<std::int64_t>(c.levels.size());
+    c.levels.push_back(k);
+  }
+  c.code.reserve(rows.size());
+  for (int r : rows) c.code.push_back(index.at(KeyOf(t, r, col)));
+  return c;
+}
+
 // Each group (block or replicate) should hold every treatment (a combination of the
-// factors' levels) exactly once.
+// factors' levels) exactly once. Rows are coded and sorted by group and treatment, so that a
+// table of a million plots costs a sort of a million numbers.
 void CheckGroups(const DataTable& t, int groupCol, const std::vector<int>& factorCols,
                  const std::vector<std::string>& factorNames, bool lattice, DesignKind kind,
                  const std::vector<int>& rows, Faults& faults) {
-  std::vector<std::set<Key>> levels(factorCols.size());
-  std::map<Key, std::map<std::vector<Key>, int>> count;
-  for (int r : rows) {
-    std::vector<Key> combo;
-    for (std::size_t f = 0; f < factorCols.size(); ++f) {
-      combo.push_back(KeyOf(t, r, factorCols[f]));
-      levels[f].insert(combo.back());
-    }
-    ++count[KeyOf(t, r, groupCol)][combo];
+  if (rows.empty()) return;
+  const Coded group = Code(t, groupCol, rows);
+  std::vector<Coded> factors;
+  double total = 1;  // the treatments the plan should have: every combination of the levels
+  for (int col : factorCols) {
+    factors.push_back(Code(t, col, rows));
+    total *= static_cast<double>(factors.back().levels.size());
   }
-  auto treatment = [&](const std::vector<Key>& combo) {
-    if (lattice) return KeyText(combo[0]);
-    std::vector<std::string> parts;
-    for (std::size_t f = 0; f < combo.size(); ++f)
-      parts.push_back(factorNames[f] + "=" + KeyText(combo[f]));
+  // Too many combinations for one number: a table far from any plan; nothing more is said.
+  if (total * static_cast<double>(group.levels.size()) > 4e18) return;
+  const auto T = static_cast<std::int64_t>(total);
+  std::vector<std::int64_t> keys(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::int64_t combo = 0;
+    for (const Coded& f : factors)
+      combo = combo * static_cast<std::int64_t>(f.levels.size()) + f.code[i];
+    keys[i] = group.code[i] * T + combo;
+  }
+  std::sort(keys.begin(), keys.end());
+  auto treatment = [&](std::int64_t combo) {
+    std::vector<std::string> parts(factors.size());
+    for (std::size_t f = factors.size(); f-- > 0;) {
+      const auto n = static_cast<std::int64_t>(factors[f].levels.size());
+      const std::string level = KeyText(factors[f].levels[static_cast<std::size_t>(combo % n)]);
+      parts[f] = lattice ? level : factorNames[f] + "=" + level;
+      combo /= n;
+    }
     return Join(parts, ", ");
   };
   const std::string where = kind == DesignKind::DBC ? "No bloco " : "Na repetição ";
-  // The treatments the plan should have: every combination of the levels seen (too many to
-  // list means an edited table far from any plan; then only repetitions are reported).
-  double total = 1;
-  for (const auto& l : levels) total *= static_cast<double>(l.size());
-  for (const auto& [group, seen] : count) {
-    for (const auto& [combo, n] : seen)
-      if (n > 1)
-        faults.Add(where + KeyText(group) + " o tratamento " + treatment(combo) + " aparece " +
-                   std::to_string(n) + " vezes");
-    if (total > 100000 || seen.size() == static_cast<std::size_t>(total)) continue;
-    std::vector<std::set<Key>::const_iterator> it;
-    for (const auto& l : levels) it.push_back(l.begin());
-    for (bool done = levels.empty(); !done;) {
-      std::vector<Key> combo;
-      for (const auto& i : it) combo.push_back(*i);
-      if (!seen.count(combo))
-        faults.Add(where + KeyText(group) + " falta o tratamento " + treatment(combo));
-      // Next combination, the last factor fastest.
-      std::size_t f = it.size();
-      for (;;) {
-        if (f == 0) {
-          done = true;
-          break;
-        }
-        --f;
-        if (++it[f] != levels[f].end()) break;
-        it[f] = levels[f].begin();
+  for (std::size_t i = 0; i < keys.size();) {
+    const std::int64_t g = keys[i] / T;
+    const std::string name = KeyText(group.levels[static_cast<std::size_t>(g)]);
+    std::vector<std::int64_t> present;
+    for (; i < keys.size() && keys[i] / T == g;) {
+      std::size_t j = i;
+      while (j < keys.size() && keys[j] == keys[i]) ++j;
+      const std::int64_t combo = keys[i] % T;
+      if (j - i > 1 && !faults.Room()) ++faults.more;
+      else if (j - i > 1)
+        faults.Add(where + name + " o tratamento " + treatment(combo) + " aparece " +
+                   std::to_string(j - i) + " vezes");
+      present.push_back(combo);
+      i = j;
+    }
+    if (T > 100000 || static_cast<std::int64_t>(present.size()) == T) continue;
+    std::size_t p = 0;
+    for (std::int64_t combo = 0; combo < T; ++combo) {
+      if (p < present.size() && present[p] == combo) {
+        ++p;
+        continue;
       }
+      if (faults.Room()) faults.Add(where + name + " falta o tratamento " + treatment(combo));
+      else ++faults.more;
     }
   }
 }
@@ -211,12 +240,20 @@ std::vector<std::string> DesignFaults(const DataTable& t, const PlanDesign& d, i
 
   // Plot numbers used twice.
   if (plotCol >= 0) {
-    std::map<Key, int> seen;
+    std::vector<Key> plots;
+    plots.reserve(static_cast<std::size_t>(t.RecordCount()));
     for (int r = 0; r < t.RecordCount(); ++r)
-      if (!t.IsNull(r, plotCol)) ++seen[KeyOf(t, r, plotCol)];
+      if (!t.IsNull(r, plotCol)) plots.push_back(KeyOf(t, r, plotCol));
+    std::sort(plots.begin(), plots.end());
     std::vector<std::string> twice;
-    for (const auto& [k, n] : seen)
-      if (n > 1) twice.push_back(KeyText(k) + (n > 2 ? " (" + std::to_string(n) + " vezes)" : ""));
+    for (std::size_t i = 0; i < plots.size();) {
+      std::size_t j = i + 1;
+      while (j < plots.size() && !(plots[i] < plots[j])) ++j;
+      const std::size_t n = j - i;
+      if (n > 1 && twice.size() < 40)
+        twice.push_back(KeyText(plots[i]) + (n > 2 ? " (" + std::to_string(n) + " vezes)" : ""));
+      i = j;
+    }
     if (!twice.empty()) faults.Add("Números de parcela repetidos: " + Join(twice, ", "));
   }
 
