@@ -41,3 +41,11 @@ cat("== lattice intra-block\n")
 tab <- anova(lm(terms(y ~ R + R:B + T, keep.order = TRUE), data = l))
 for (i in seq_len(nrow(tab)))
   cat(sprintf("%-22s %3d %.17g\n", rownames(tab)[i], tab[i, "Df"], tab[i, "Sum Sq"]))
+# The same lattice by type III sums of squares (sum-to-zero contrasts), as the least-squares
+# analysis of non-orthogonal data reports it by default.
+suppressMessages(library(car))
+options(contrasts = c("contr.sum", "contr.poly"))
+cat("== lattice intra-block, type III\n")
+tab3 <- Anova(lm(y ~ R + R:B + T, data = l), type = 3)
+for (i in seq_len(nrow(tab3)))
+  cat(sprintf("%-22s %3d %.17g\n", rownames(tab3)[i], tab3[i, "Df"], tab3[i, "Sum Sq"]))
