@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/plan_design.h"
 #include "data/table_file.h"
 
 using namespace tolmex::data;
@@ -66,5 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // NaN cannot be stored by SQLite: it comes back as an empty cell.
   if (!Same(t, back)) std::abort();
+  // The properties (the experimental plan among them) come back as they were, and the plan
+  // read from them is the same plan, or the same reason why it cannot be used.
+  if (t.GetProperties() != back.GetProperties()) std::abort();
+  const DesignReading a = ReadDesign(t), b = ReadDesign(back);
+  if (a.design != b.design || a.fault != b.fault) std::abort();
+  if (a.design) {
+    for (const std::string& c : a.design->Columns())
+      if (t.FieldIndex(c) < 0) std::abort();  // a usable plan names only existing columns
+  }
   return 0;
 }

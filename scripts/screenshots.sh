@@ -21,6 +21,9 @@ cmake --build "$build" --target tolmex-screenshots
 # options with "Tabela para publicação" checked and the report at its tables for publication.
 cmake --build "$build" --target ui_anova_screenshots_test
 "$build/tests/ui/ui_anova_screenshots_test"
+# The model window of a table that keeps its plan, with "Modelo do plano".
+cmake --build "$build" --target ui_anova_plan_model_screenshots_test
+"$build/tests/ui/ui_anova_plan_model_screenshots_test"
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"

@@ -10,6 +10,7 @@
 #include "anova/assumptions_block.h"
 #include "anova/model_form.h"
 #include "anova/model_language.h"
+#include "anova/plan_model.h"
 #include "anova/publication.h"
 #include "anova/transform.h"
 #include "data/data_table.h"
@@ -335,7 +336,8 @@ void PrintAnovaTable(AnovaContext& ctx, int v, int t) {
   out += kRule + crlf + crlf;
   out += " Variável analisada: " + st.responses.at(U(v - 1)) + crlf + crlf;
   if (st.excluidas > 0)
-    out += "Observações excluídas (resposta vazia): " + std::to_string(st.excluidas) + crlf + crlf;
+    out += "Observações excluídas (resposta vazia): " + std::to_string(st.excluidas) + crlf +
+           (st.parcelasSemValor.empty() ? "" : st.parcelasSemValor + crlf) + crlf;
   out += " Opção de transformação: " + TransformTitle(st, v, t) + crlf + crlf;
   out += kRule + crlf + crlf + crlf;
   out += "                     TABELA DE ANÁLISE DE VARIÂNCIA" + crlf + crlf + crlf;
@@ -474,7 +476,17 @@ void RunAnova(AnovaContext& ctx) {
       }
     }
   }
+  // A table that keeps its experimental plan is compared with it before the first table.
+  const data::DesignReading plan = data::ReadDesign(ctx.table);
+  if (plan.design) ctx.report.AppendText(DesignCheckBlock(ctx.table, *plan.design));
+  else if (!plan.fault.empty())
+    ctx.report.AppendText("O plano experimental guardado na tabela não pode ser usado: " +
+                          plan.fault + ".\r\n\r\n");
   for (int v = 1; v <= st.nva && v <= static_cast<int>(st.responses.size()); ++v) {
+    st.parcelasSemValor =
+        plan.design ? ParcelasSemValor(ctx.table, *plan.design,
+                                       ctx.table.FieldIndex(st.responses[U(v - 1)]))
+                    : std::string();
     const int analyses = std::min<int>(st.Op_VarToAna[U(v)][0], kMaxTransforms) + 1;
     for (int t = 1; t <= analyses; ++t) {
       st.tem_erro = false;

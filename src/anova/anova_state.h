@@ -81,6 +81,11 @@ struct AnovaState {
   std::vector<std::string> ListBox_Variaveis;  // columns of the table opened in the window
   // The name check refused the model: the window shows its lines again next time, to fix.
   bool keepModelLines = false;
+  // The lines "Modelo do plano" wrote (empty when it was not used): the report says that the
+  // model came from the plan when the lines closed with "Fim" are these.
+  std::vector<std::string> linhasDoPlano;
+  // "Parcelas sem valor: ..." of the analysis now running (a table that keeps its plan).
+  std::string parcelasSemValor;
 
   // ---- run set-up ----
   std::array<std::array<std::uint8_t, kMaxSlots + 1>, kMaxFV + 1> Op_FV{};   // [fv][0]=count

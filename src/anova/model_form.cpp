@@ -3,6 +3,7 @@
 #include "anova/model_language.h"
 #include "anova/scratch_table.h"
 #include "data/data_table.h"
+#include "data/plan_design.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
 
@@ -21,6 +22,7 @@ void TForm_modelo::Show() {
     kept = st_.LB_Anova;
     if (!kept.empty() && kept.back() == "Fim") kept.pop_back();
   }
+  if (!st_.keepModelLines) st_.linhasDoPlano.clear();
   st_.keepModelLines = false;
   st_.nfv = 0;
   st_.num_erros = 1;
@@ -98,6 +100,52 @@ void TForm_modelo::Limpar() {
   st_.num_erros = 1;
 }
 
+data::DesignReading TForm_modelo::Design() const {
+  // The lines name the columns of this window's list: the table must have been opened here.
+  if (!source_.Table().Active() || st_.ListBox_Variaveis.empty()) return {};
+  return data::ReadDesign(source_.Table());
+}
+
+bool TForm_modelo::TemPlano() const { return Design().design.has_value(); }
+
+void TForm_modelo::ModeloDoPlano() {
+  const data::DesignReading r = Design();
+  LatticeAnalysis lattice = LatticeAnalysis::IntraBlocos;
+  if (r.design && r.design->kind == data::DesignKind::Latice) {
+    const shell::Answer a = prompter_.AskYesNoCancel(
+        "Recuperar a informação entre blocos (blocos aleatórios, modelo misto)?\r\r"
+        "Não: análise intrablocos (blocos fixos).");
+    if (a == shell::Answer::Cancel) return;
+    if (a == shell::Answer::Yes) lattice = LatticeAnalysis::Recuperacao;
+  }
+  PreencheModeloDoPlano(lattice);
+}
+
+void TForm_modelo::PreencheModeloDoPlano(LatticeAnalysis lattice) {
+  const data::DesignReading r = Design();
+  if (!r.design) {
+    prompter_.Warning(r.fault.empty()
+                          ? "A tabela aberta não guarda um plano experimental."
+                          : "O plano experimental da tabela não pode ser usado: " + r.fault + ".");
+    return;
+  }
+  if (const std::string why = ModeloDoPlanoImpossivel(*r.design); !why.empty()) {
+    prompter_.Warning(why);
+    return;
+  }
+  const std::vector<std::string> lines = LinhasDoPlano(*r.design, lattice);
+  if (!st_.LB_Anova.empty() && st_.LB_Anova != lines &&
+      prompter_.AskYesNo("Substituir as linhas do modelo pelas do plano?") != shell::Answer::Yes)
+    return;
+  Limpar();
+  for (const std::string& line : lines) {
+    st_.LB_Anova.push_back(line);
+    if (HasErro(line)) ++st_.num_erros;
+    ++st_.nfv;
+  }
+  st_.linhasDoPlano = lines;
+}
+
 void TForm_modelo::Fim() {
   if (st_.press_fim) return;
   // 1, 2. Structure, then the sources compared by their factors.
@@ -118,6 +166,9 @@ void TForm_modelo::Fim() {
     report_->AppendText("Arquivo analisado:\r\n\r\n");
     report_->AppendText(source_.FileName());
     report_->AppendText("\r\n\r\n");
+    const std::vector<std::string> typed(st_.LB_Anova.begin(), st_.LB_Anova.end() - 1);
+    if (!st_.linhasDoPlano.empty() && typed == st_.linhasDoPlano)
+      report_->AppendText(std::string(kModeloDoPlanoHeader) + "\r\n\r\n");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "anova/anova_state.h"
 #include "anova/form_base.h"
+#include "anova/plan_model.h"
 #include "data/table_source.h"
 
 namespace tolmex::shell {
@@ -54,6 +55,13 @@ class TForm_modelo : public ClosableForm {
   void Adicionar();
   void Remover(int index);  // 0-based selected line, -1 for none
   void Limpar();
+  // "Modelo do plano", offered while the table opened here keeps its experimental plan: the
+  // lines the plan implies replace those typed (after asking, when there are some). For a
+  // lattice the person chooses between the intra-block analysis and the recovery of the
+  // information between blocks.
+  bool TemPlano() const;
+  void ModeloDoPlano();
+  void PreencheModeloDoPlano(LatticeAnalysis lattice);
   void Fim();
   void Ajuda();
   void Escape();
@@ -61,6 +69,7 @@ class TForm_modelo : public ClosableForm {
 
  private:
   void FillColumns();
+  data::DesignReading Design() const;
   AnovaState& st_;
   TableSource& source_;
   shell::Prompter& prompter_;

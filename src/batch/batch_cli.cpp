@@ -39,6 +39,7 @@ const std::string& HelpText() {
       "\n"
       "Uso:\n"
       "  tolmex-batch anova --tabela ARQUIVO [--modelo LINHA]... --resposta NOME [--resposta NOME]...\n"
+      "  tolmex-batch anova --tabela PLANO.fdt --modelo-do-plano [--recuperacao] --resposta NOME...\n"
       "        [--transformacao NOME=COD[,COD]...]\n"
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
@@ -53,6 +54,12 @@ const std::string& HelpText() {
       "                     importação (nada é gravado). O relatório cita o caminho como foi dado.\n"
       "  --modelo LINHA     uma fonte de variação (FV) por opção, na ordem do quadro, como na\n"
       "                     janela do modelo: Trat, A*B, Rep(A), erro=Bloco*A. \"Fim\" é acrescentado.\n"
+      "  --modelo-do-plano  as linhas do modelo vêm do plano experimental que a tabela guarda\n"
+      "                     (tabelas feitas por \"tolmex-batch plano\" ou por Planos experimentais),\n"
+      "                     como o botão \"Modelo do plano\" da janela do modelo; não se combina\n"
+      "                     com --modelo.\n"
+      "  --recuperacao      (látice, com --modelo-do-plano) blocos aleatórios, com recuperação da\n"
+      "                     informação entre blocos; sem ela, a análise intrablocos.\n"
       "  --resposta NOME    variável resposta (coluna numérica); repita para várias.\n"
       "  --transformacao NOME=COD[,COD]...\n"
       "                     transformações da resposta NOME (até 5), analisadas depois da variável\n"
@@ -153,8 +160,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   many("--saida", saida);
   many("--semente", semente);
   std::vector<std::string> casas;
-  bool publicacao = false;
+  bool publicacao = false, modeloDoPlano = false, recuperacao = false;
   sub->add_flag("--publicacao", publicacao);
+  sub->add_flag("--modelo-do-plano", modeloDoPlano);
+  sub->add_flag("--recuperacao", recuperacao);
   many("--casas", casas);
   std::vector<std::string> graficos;
   many("--graficos", graficos);
@@ -186,6 +195,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   BatchOptions& o = cl.options;
   Single(tabela, "--tabela", o.tabela);
   o.modelo = modelo;
+  o.modeloDoPlano = modeloDoPlano;
+  o.recuperacao = recuperacao;
+  if (modeloDoPlano && !modelo.empty())
+    throw BatchRefusal("--modelo-do-plano não se combina com --modelo: o modelo vem do plano "
+                       "da tabela");
+  if (recuperacao && !modeloDoPlano) throw BatchRefusal("--recuperacao só vale com --modelo-do-plano");
   o.respostas = resposta;
   for (const auto& t : transformacao) o.transformacoes.push_back(ParseTransformSpec(t));
   for (const auto& t : opcao) o.opcoes.push_back(ParseOptionSpec(t));

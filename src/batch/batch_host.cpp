@@ -148,6 +148,11 @@ void BatchWindowHost::ShowModal(shell::Form& form) {
 
 void BatchWindowHost::Modelo(anova::TForm_modelo& f) {
   f.AbrirArquivo();
+  if (o_.modeloDoPlano) {
+    f.PreencheModeloDoPlano(o_.recuperacao ? anova::LatticeAnalysis::Recuperacao
+                                           : anova::LatticeAnalysis::IntraBlocos);
+    if (f.Lines().empty()) throw BatchRefusal("--modelo-do-plano: o modelo não foi gerado");
+  }
   for (const std::string& line : o_.modelo) {
     const std::size_t before = f.Lines().size();
     f.Edit_FV = line;

@@ -52,6 +52,8 @@ enum class OutputKind { Stdout, Text, Rtf };
 struct BatchOptions {
   std::string tabela;               // table path as given
   std::vector<std::string> modelo;  // model lines, in order ("Fim" is added by the window)
+  bool modeloDoPlano = false;       // the lines of the table's plan ("Modelo do plano")
+  bool recuperacao = false;         // a lattice's plan: recovery of inter-block information
   std::vector<std::string> respostas;
   std::vector<TransformSpec> transformacoes;  // merged per response, in order of mention
   std::vector<OptionSpec> opcoes;

@@ -12,6 +12,8 @@
 #include "batch/batch_prompter.h"
 #include "batch/chart_files.h"
 #include "batch/subcommands.h"
+#include "anova/plan_model.h"
+#include "data/plan_design.h"
 #include "shell/app_state.h"
 #include "shell/file_io.h"
 #include "shell/random.h"
@@ -24,6 +26,22 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   data::DataTable table = ReadInputTable(o.tabela, anova::kMaxScratchColumns,
                                          anova::ScratchTable::kTooManyColumnsMessage, &err);
   if (o.semente) shell::GlobalRandom().Seed(*o.semente);
+  if (o.modeloDoPlano) {
+    const data::DesignReading plan = data::ReadDesign(table);
+    if (!plan.design)
+      throw BatchRefusal("--modelo-do-plano: " +
+                         (plan.fault.empty()
+                              ? "a tabela \"" + o.tabela + "\" não guarda um plano experimental"
+                              : "o plano de \"" + o.tabela + "\" não pode ser usado: " + plan.fault));
+    if (const std::string why = anova::ModeloDoPlanoImpossivel(*plan.design); !why.empty()) {
+      std::string text = why;
+      for (char& c : text)
+        if (c == '\r') c = '\n';
+      throw BatchRefusal("--modelo-do-plano: " + text);
+    }
+    if (o.recuperacao && plan.design->kind != data::DesignKind::Latice)
+      throw BatchRefusal("--recuperacao só vale para o plano de um látice");
+  }
 
   BatchPrompter prompter(err);
   BatchTableSource source(std::move(table), o.tabela);  // one copy of the table, not two

@@ -23,7 +23,30 @@ void DataTable::ClearFields() {
   changes_ = NextStamp();
   if (active_) Close();
   defs_.clear();
+  props_.clear();
   cols_.clear();
+}
+
+void DataTable::SetProperties(Properties p) {
+  changes_ = NextStamp();
+  props_ = std::move(p);
+}
+
+const std::string& DataTable::Property(std::string_view key) const {
+  const auto it = props_.find(key);
+  return it == props_.end() ? kEmpty : it->second;
+}
+
+void DataTable::SetProperty(const std::string& key, std::string value) {
+  changes_ = NextStamp();
+  props_[key] = std::move(value);
+}
+
+void DataTable::RemoveProperty(std::string_view key) {
+  const auto it = props_.find(key);
+  if (it == props_.end()) return;
+  changes_ = NextStamp();
+  props_.erase(it);
 }
 
 void DataTable::AddField(FieldDef def) {

@@ -5,6 +5,7 @@
 // empty-cell mask, so that a million rows is ordinary.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,16 @@ class DataTable {
   // be made numeric here: its cells would have to be parsed).
   void RetypeField(int col, FieldType type, int size,
                    const std::function<std::string(double)>& toText = {});
+
+  // ---- properties: named texts that travel with the table and its file (the experimental
+  // plan a table was made from, for one). New definitions (ClearFields) drop them.
+  using Properties = std::map<std::string, std::string, std::less<>>;
+  const Properties& GetProperties() const { return props_; }
+  void SetProperties(Properties p);
+  // The value of a property, empty when the table has none of that name.
+  const std::string& Property(std::string_view key) const;
+  void SetProperty(const std::string& key, std::string value);
+  void RemoveProperty(std::string_view key);
 
   // ---- life cycle ----
   // Creates the empty data set of the current definitions and opens it.
@@ -155,6 +166,7 @@ class DataTable {
   void MoveTo(int row);
 
   std::vector<FieldDef> defs_;
+  Properties props_;
   std::vector<Column> cols_;
   int rows_ = 0;
   bool active_ = false;

@@ -82,9 +82,11 @@ void TForm_nomes::EfetivarClick() {
     CheckFieldNames(defs);
     // The cells stay where they are: only the names change.
     t.Post();
+    const std::vector<FieldDef> before = t.FieldDefs();
     for (std::size_t i = 0; i < defs.size(); ++i)
       if (defs[i].name != t.FieldName(static_cast<int>(i)))
         t.RenameField(static_cast<int>(i), defs[i].name);
+    Owner->DesignColumnsChanged(before);
     Owner->AlignFieldsRight();
     prompter_.Information("Campos renomeados com sucesso!");
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/exchange/exchange_common.h"
+#include "data/plan_design.h"
 #include "data/table_convert.h"
 #include "data/table_file.h"
 #include "shell/format.h"
@@ -341,8 +342,10 @@ void TGraphForm::SalvarComo1Click() {
   if (!r) return;
   try {
     Table1.Post();
-    const DataTable converted = ConvertForSaveAs(Table1, Table1.CurrentRow());
+    DataTable converted = ConvertForSaveAs(Table1, Table1.CurrentRow());
+    const std::string dropped = DropDesignIfColumnsChanged(Table1.FieldDefs(), converted, true);
     SaveTableFile(converted, WithFdtExtension(r->path));
+    if (!dropped.empty()) prompter_.Information(dropped);
     prompter_.Information("Tabela convertida e salva com sucesso!");
   } catch (const std::exception& e) {
     prompter_.Error(std::string("Erro ao salvar tabela: ") + shell::ExceptionText(e));
@@ -455,10 +458,17 @@ void TGraphForm::Desativar1Click() {
 
 // ---------------------------------------------------------------- "&Campos"
 
+void TGraphForm::DesignColumnsChanged(const std::vector<FieldDef>& before) {
+  const std::string why = DropDesignIfColumnsChanged(before, Table1);
+  if (!why.empty()) prompter_.Information(why);
+}
+
 void TGraphForm::ReplaceTable(DataTable&& t) {
   const int recNo = Table1.RecNo();
   undo_.clear();
+  const std::vector<FieldDef> before = Table1.FieldDefs();
   Table1 = std::move(t);
+  DesignColumnsChanged(before);
   Table2 = DataTable();
   appendedUntouched_ = false;
   if (recNo > 0) Table1.SetRecNo(recNo);

@@ -121,6 +121,9 @@ class TGraphForm : public shell::Form {
   void MarkSaved();
   // Puts `t` in place of Table1 and sets up the display (used by the rebuilds and import).
   void ReplaceTable(DataTable&& t);
+  // After the columns changed (`before` the old ones): a plan the table keeps whose column was
+  // removed, renamed or retyped is dropped, and the person is told.
+  void DesignColumnsChanged(const std::vector<FieldDef>& before);
 
   // ---- "&Arquivo" ----
   void Abrir1Click();

@@ -76,6 +76,7 @@ DataTable ConvertForSaveAs(const DataTable& src, int currentRow) {
     defs.push_back(d);
   }
   DataTable out = OpenTable(defs, src.RecordCount());
+  out.SetProperties(src.GetProperties());
   for (int c = 0; c < src.FieldCount(); ++c) {
     const bool toNum = IsNumeric(defs[c].type);
     const bool fromNum = IsNumeric(src.DataType(c));
@@ -129,6 +130,7 @@ DataTable RebuildTable(const DataTable& src, const std::vector<FieldDef>& defs,
   if (from.size() != defs.size()) throw DataError("Lista de campos inconsistente.");
   CheckFieldNames(defs);
   DataTable out = OpenTable(defs, src.RecordCount());
+  out.SetProperties(src.GetProperties());
   for (std::size_t i = 0; i < defs.size(); ++i) {
     const int s = from[i];
     if (s < 0) continue;

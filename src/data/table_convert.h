@@ -1,7 +1,8 @@
 #pragma once
 // Whole-table transformations of the data-table window: the conversion of "Salvar Como",
 // the change of one column's type, and the rebuild with a new list of columns. Each builds
-// a new table and leaves the source untouched, so a failure never loses data.
+// a new table and leaves the source untouched, so a failure never loses data. The new table
+// keeps the source's properties.
 #include <string>
 #include <vector>
 

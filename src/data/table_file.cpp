@@ -155,6 +155,11 @@ std::string ColumnText(sqlite3_stmt* st, int i) {
                      static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
 }
 
+// Keys of tolmex_tabela that identify the file; the others are the table's properties.
+bool IsReservedKey(std::string_view key) {
+  return key == "formato" || key == "versao" || key == "programa";
+}
+
 const std::set<std::string>& RowIdAliases() {
   static const std::set<std::string> s{"rowid", "oid", "_rowid_"};
   return s;
@@ -223,13 +228,19 @@ void LoadTableFile(const std::string& path, DataTable& table, int maxColumns) {
 
     // Identification and version.
     std::string format, version;
+    DataTable::Properties props;
     {
       Stmt st(db.get(), "SELECT chave, valor FROM tolmex_tabela");
       if (st.rc() != SQLITE_OK) Fail(notOurs);
       while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         const std::string key = ColumnText(st.get(), 0);
         if (key == "formato") format = ColumnText(st.get(), 1);
-        if (key == "versao") version = ColumnText(st.get(), 1);
+        else if (key == "versao") version = ColumnText(st.get(), 1);
+        else if (!IsReservedKey(key) && !key.empty() && shell::IsValidUtf8(key)) {
+          // Other keys are the table's properties; one that is not text is ignored.
+          std::string value = ColumnText(st.get(), 1);
+          if (shell::IsValidUtf8(value)) props[key] = std::move(value);
+        }
       }
       if (rc != SQLITE_DONE) Fail(SqliteText(db.get(), rc));
     }
@@ -312,6 +323,7 @@ void LoadTableFile(const std::string& path, DataTable& table, int maxColumns) {
     }
 
     table.SetFields(defs);
+    table.SetProperties(std::move(props));
     table.Open();
     table.Reserve(static_cast<int>(count));
     const int nf = static_cast<int>(defs.size());
@@ -392,6 +404,19 @@ void WriteDatabase(const DataTable& table, const std::string& file) {
   Exec(db.get(), std::string("INSERT INTO tolmex_tabela VALUES ('formato', '") + kFormatTag +
                      "'), ('versao', '" + std::to_string(kTableFileVersion) +
                      "'), ('programa', 'Tolmex')");
+  {
+    Stmt st(db.get(), "INSERT INTO tolmex_tabela VALUES (?1, ?2)");
+    if (st.rc() != SQLITE_OK) Fail(SqliteText(db.get(), st.rc()));
+    for (const auto& [key, value] : table.GetProperties()) {
+      if (key.empty() || IsReservedKey(key)) continue;
+      sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st.get(), 2, value.data(), static_cast<int>(value.size()),
+                        SQLITE_TRANSIENT);
+      rc = sqlite3_step(st.get());
+      if (rc != SQLITE_DONE) Fail(SqliteText(db.get(), rc));
+      sqlite3_reset(st.get());
+    }
+  }
 
   const auto& defs = table.FieldDefs();
   const auto stored = StoredColumnNames(defs);

@@ -1,12 +1,14 @@
 #include "plans/plan_ops.h"
 #include "shell/app_state.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "data/data_table.h"
 #include "data/graph_form.h"
+#include "data/plan_design.h"
 #include "data/table_file.h"
 #include "plans/factorial_plan.h"
 #include "shell/prompter.h"
@@ -72,6 +74,14 @@ std::optional<shell::FileDialogResult> AskPlanFile(PlanContext& ctx, const char*
   return ctx.prompter.SaveFile(req);
 }
 
+// The table remembers the plan it holds, with the seed of its draw: a fresh clock seed in the
+// program (so that the seed alone repeats the plan), the given one in tests and the batch runner.
+void RememberDesign(PlanContext& ctx, data::PlanDesign design) {
+  if (ctx.reseedOnShow) ctx.random.Randomize();
+  design.semente = ctx.random.UnusedSeed();
+  data::WriteDesign(ctx.graph.Table1, design);
+}
+
 bool Casualiza(PlanContext& ctx, const FactorialSpec& spec, const char* fallback) {
   DataTable& t = ctx.graph.Table1;
   if (!t.Active()) {
@@ -116,6 +126,14 @@ bool CriaEstruturaPlano(PlanContext& ctx, const FactorialSpec& spec) {
     t.AddField({"Parcelas", FieldType::ftFloat, 0});
     t.AddField({spec.dbc ? "Blocos" : "Repetições", FieldType::ftFloat, 0});
     for (const std::string& n : spec.names) t.AddField({n, FieldType::ftFloat, 0});
+    data::PlanDesign design;
+    design.kind = spec.dbc ? data::DesignKind::DBC : data::DesignKind::DIC;
+    design.parcelas = "Parcelas";
+    (spec.dbc ? design.blocos : design.repeticoes) = t.FieldName(1);
+    const auto nfp = static_cast<std::size_t>(std::clamp<int>(spec.nfp, 0, static_cast<int>(spec.names.size())));
+    design.fatoresParcela.assign(spec.names.begin(), spec.names.begin() + static_cast<std::ptrdiff_t>(nfp));
+    design.fatoresSubparcela.assign(spec.names.begin() + static_cast<std::ptrdiff_t>(nfp), spec.names.end());
+    RememberDesign(ctx, design);
     t.Open();
     data::SaveTableFile(t, g.FCurrentFileName);
     g.MarkSaved();
@@ -194,6 +212,13 @@ bool CriaEstruturaLatice(PlanContext& ctx) {
     t.ClearFields();
     for (const char* n : {"Parcelas", "Repetições", "Blocos", "Tratamentos"})
       t.AddField({n, FieldType::ftFloat, 0});
+    data::PlanDesign design;
+    design.kind = data::DesignKind::Latice;
+    design.parcelas = "Parcelas";
+    design.repeticoes = "Repetições";
+    design.blocos = "Blocos";
+    design.tratamentos = "Tratamentos";
+    RememberDesign(ctx, design);
     t.Open();
     g.AlignFieldsRight();
     // The table is saved as the data-table window saves it: asking before it replaces a file.

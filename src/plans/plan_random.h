@@ -2,6 +2,7 @@
 // The pseudo-random numbers the plans draw. Production code passes the program's generator
 // (ShellPlanRandom); tests pass a generator that returns 0 to see the systematic plans.
 #include <cstdint>
+#include <optional>
 
 #include "shell/random.h"
 
@@ -16,6 +17,8 @@ class PlanRandom {
   virtual double NextDouble() = 0;
   // Seeds from the clock (the lattice window does so each time it becomes active).
   virtual void Randomize() = 0;
+  // The seed that repeats the draws to come, when the generator knows one.
+  virtual std::optional<std::uint64_t> UnusedSeed() const { return std::nullopt; }
 };
 
 class ShellPlanRandom : public PlanRandom {
@@ -24,6 +27,7 @@ class ShellPlanRandom : public PlanRandom {
   std::int32_t Next(std::int32_t m) override { return r_.Next(m); }
   double NextDouble() override { return r_.NextDouble(); }
   void Randomize() override { r_.Randomize(); }
+  std::optional<std::uint64_t> UnusedSeed() const override { return r_.UnusedSeed(); }
 
  private:
   shell::Random& r_;

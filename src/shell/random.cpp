@@ -15,6 +15,8 @@ std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
+  seed_ = seed;
+  drawn_ = false;
   for (auto& s : s_) s = SplitMix(seed);
 }
 
@@ -24,6 +26,7 @@ void Random::Randomize() {
 }
 
 std::uint64_t Random::NextU64() {
+  drawn_ = true;
   const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
   const std::uint64_t t = s_[1] << 17;
   s_[2] ^= s_[0];

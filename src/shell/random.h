@@ -3,6 +3,7 @@
 // `Randomize` seeds it from the clock; tests and the batch runner seed it explicitly so
 // that plans and bootstrap runs repeat.
 #include <cstdint>
+#include <optional>
 
 namespace tolmex::shell {
 
@@ -13,6 +14,12 @@ class Random {
   void Seed(std::uint64_t seed);
   void Randomize();  // seed from the clock
 
+  // The last seed, while nothing has been drawn since it was given (the seed then repeats
+  // every draw to come); nullopt otherwise.
+  std::optional<std::uint64_t> UnusedSeed() const {
+    return drawn_ ? std::nullopt : std::optional<std::uint64_t>(seed_);
+  }
+
   std::uint64_t NextU64();
   // Uniform integer in 0 .. m-1 (0 when m <= 0), without modulo bias.
   std::int32_t Next(std::int32_t m);
@@ -21,6 +28,8 @@ class Random {
 
  private:
   std::uint64_t s_[4];
+  std::uint64_t seed_ = 0;
+  bool drawn_ = false;
 };
 
 // The process-wide generator (the decorative chart, bootstrap, plans).

@@ -14,6 +14,8 @@ std::string Utf8Left(std::string_view s, std::size_t n);
 // Padded with spaces on the right / left to n code points (never cut).
 std::string PadRight(std::string_view s, std::size_t n);
 std::string PadLeft(std::string_view s, std::size_t n);
+// Appends the UTF-8 bytes of a code point (U+FFFD for a surrogate or beyond U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
 // True when the bytes are valid UTF-8.
 bool IsValidUtf8(std::string_view s);
 // Blanks and control characters removed at both ends.

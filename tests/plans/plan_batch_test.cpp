@@ -8,6 +8,7 @@
 
 #include "batch/batch_run.h"
 #include "data/graph_form.h"
+#include "data/plan_design.h"
 #include "data/table_file.h"
 #include "plans/plans_chain.h"
 #include "scripted_prompter.h"
@@ -52,14 +53,15 @@ std::string WithoutCr(std::string s) {
 }
 
 // The menu chain with a scripted user; the generator seeded as the batch runner seeds it.
-std::string RunMenu(const Scenario& sc, const std::string& file, std::uint64_t seed) {
+std::string RunMenu(const Scenario& sc, const std::string& file, std::uint64_t seed,
+                    bool reseed = false) {
   ScriptedPrompter pr;
   ScriptedWindowHost host;
   shell::AppState app(pr, host);
   data::TGraphForm graph(pr, host);
   shell::GlobalRandom().Seed(seed);
   ShellPlanRandom random(shell::GlobalRandom());
-  PlanContext ctx{graph, pr, host, &app.FormNotaRich, random, {}, false};
+  PlanContext ctx{graph, pr, host, &app.FormNotaRich, random, {}, reseed};
   PlanWindows w(ctx);
   host.Expect(TForm_Plan_Exp::kName, [&](shell::Form& f) {
     auto& p = static_cast<TForm_Plan_Exp&>(f);
@@ -143,6 +145,35 @@ TEST(PlanBatch, SameReportAndPlanFileAsTheMenu) {
     EXPECT_EQ(Rows(file), guiRows) << sc.what;
     for (const auto& n : sc.notices) EXPECT_NE(err.find(n), std::string::npos) << sc.what;
     EXPECT_EQ(err.find("semente:"), std::string::npos);
+  }
+}
+
+// The plan table remembers its design and the seed of its draw: the program seeds from the
+// clock, and the seed it stored repeats the same plan in the batch runner.
+TEST(PlanBatch, TheStoredSeedRepeatsThePlanOfTheMenu) {
+  const std::vector<Scenario> scenarios = {
+      {"DBC split plot", Delineamento::DBC, "3", "1", {{"A", "2"}}, {{"B", "3"}}, "", "", {},
+       {"dbc", "--repeticoes", "3", "--fator", "A:2", "--fator-sub", "B:3"}},
+      {"lattice 3x3", Delineamento::Latice, "4", "1", {}, {}, "3", "3", {},
+       {"latice", "--repeticoes", "4", "--blocos", "3", "--tamanho", "3"}},
+  };
+  for (const Scenario& sc : scenarios) {
+    tolmex::testing::TempDir dir;
+    const std::string file = dir.File("menu.fdt"), again = dir.File("batch.fdt");
+    ASSERT_FALSE(RunMenu(sc, file, 1, true).empty()) << sc.what;
+    data::DataTable menu;
+    data::LoadTableFile(file, menu);
+    const data::DesignReading design = data::ReadDesign(menu);
+    ASSERT_TRUE(design.design && design.design->semente) << sc.what;
+    auto args = sc.args;
+    for (const std::string a : {"--plano", again.c_str(), "--semente"}) args.push_back(a);
+    args.push_back(std::to_string(*design.design->semente));
+    std::string out, err;
+    ASSERT_EQ(RunBatch(args, out, err), 0) << sc.what << "\n" << err;
+    EXPECT_EQ(Rows(again), Rows(file)) << sc.what;
+    data::DataTable batch;
+    data::LoadTableFile(again, batch);
+    EXPECT_EQ(data::ReadDesign(batch).design, design.design) << sc.what;
   }
 }
 

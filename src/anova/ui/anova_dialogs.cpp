@@ -89,6 +89,16 @@ ModelDialog::ModelDialog(TForm_modelo& form, QWidget* parent) : AnovaDialog(form
       edit_->setFocus();
     });
   }
+  plano_ = new QPushButton(QStringLiteral("Modelo do plano"));
+  plano_->setAutoDefault(false);
+  plano_->setObjectName(QStringLiteral("ModeloDoPlano"));
+  plano_->setToolTip(QStringLiteral(
+      "Escreve as linhas do modelo a partir do plano experimental que a tabela guarda"));
+  grid->addWidget(plano_, 2, 1);
+  connect(plano_, &QPushButton::clicked, this, [this] {
+    Pull();
+    Do([&] { f_.ModeloDoPlano(); });
+  });
   grid->addLayout(ops, 2, 0);
   grid->addWidget(new QLabel(QStringLiteral("TABELA DE ANÁLISE DE VARIÂNCIA")), 3, 0);
   lines_ = new QListWidget;
@@ -156,6 +166,7 @@ void ModelDialog::Refresh() {
   Fill(lines_, f_.Lines());
   Fill(columns_, f_.Columns());
   hint_->setText(Q(f_.Hint()));
+  plano_->setVisible(f_.TemPlano());
 }
 
 // ------------------------------------------------------------------ options dialog

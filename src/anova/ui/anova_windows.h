@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 namespace tolmex::anova::ui {
@@ -32,6 +33,7 @@ class ModelDialog : public AnovaDialog {
   QListWidget* lines_;
   QListWidget* columns_;
   QLabel* hint_;
+  QPushButton* plano_;  // "Modelo do plano", shown while the table keeps its plan
 };
 
 class OptionsDialog : public AnovaDialog {
