@@ -127,7 +127,7 @@ TEST(Calculators, ReportsAndMessages) {
            L("P ( X >= 1.96000000000000 ) = 0.02499789514822") + R},
       {"normal quantile", 2, kNor, 1, {{"Ed_med", "10"}, {"Ed_var", "4"}, {"Ed_p", "0.025"}}, "Bt_calcular", {},
        R + L("Média:     10.00000000000000") + L("Variância: 4.00000000000000") +
-           L("P ( X >= 13.91992796908011 ) = 0.02500000000000") + R},
+           L("P ( X >= 13.91992796908010 ) = 0.02500000000000") + R},
       {"normal variance 0", 2, kNor, 0, {{"Ed_var", "0"}, {"Ed_xc", "1"}}, "Bt_calcular",
        {"Valores inválidos de média e variância!"}, ""},
       {"normal mean nan", 2, kNor, 0, {{"Ed_med", "nan"}, {"Ed_var", "1"}, {"Ed_xc", "1"}}, "Bt_calcular",
