@@ -53,6 +53,12 @@ const std::string kHeader = std::string("FV                  ") + " " + "  GL" +
                             "                SQ" + " " + "               QM" + " " + "        Fc" +
                             " " + " Pr>Fc";
 
+// The fit's numbers are in the units of its matrix (columns divided by powers of two when the
+// data needed it, see CrossProducts::escala); these give them back in the user's units.
+double Sy(const Ajuste& fit) { return fit.Escala(fit.N); }
+double UnidSQ(const Ajuste& fit, double x) { return x * Sy(fit) * Sy(fit); }
+double UnidB(const Ajuste& fit, int i, double x) { return x * Sy(fit) / fit.Escala(i + 1); }
+
 double ProbTermo(int gle, double F) {
   if (gle == 0) return 1e-4;
   if (F >= 1e8) return 1e-8;
@@ -75,6 +81,9 @@ void Cabecalho(Out& o, const std::string& response, const std::vector<std::strin
   o.L("    Variáveis do modelo e codificação usada ");
   o.R();
   for (int i = 1; i <= p0; ++i) o.L("b(" + FormatInt(i, 3) + "): " + termos[static_cast<std::size_t>(i) - 1]);
+  // A term the earlier ones explain (to rounding) is named: it keeps df 0 in every table.
+  for (int i = 1; i <= p0; ++i)
+    if (fit.SingularTerm(i)) o.L("Termo " + termos[static_cast<std::size_t>(i) - 1] + " dependente dos anteriores: eliminado");
   o.B();
   o.B();
   o.R();
@@ -100,20 +109,23 @@ void Cabecalho(Out& o, const std::string& response, const std::vector<std::strin
     pr = 1e-8;
   else
     pr = 1 - numeric::ProbF(p, gle, F <= 0 ? 1e-9 : F);
-  o.L("Modelo               " + FormatInt(p, 4) + " " + FSQ(sqModelo) + " " + FQM(qmModelo) + " " +
+  const auto U = [&](double x) { return UnidSQ(fit, x); };
+  o.L("Modelo               " + FormatInt(p, 4) + " " + FSQ(U(sqModelo)) + " " + FQM(U(qmModelo)) + " " +
       FFModelo(F) + " " + FormatFixed(pr, 6, 4) + " ");
-  o.L("Erro                 " + FormatInt(gle, 4) + " " + FSQ(sqe) + " " + FQM(qme) + " ");
+  o.L("Erro                 " + FormatInt(gle, 4) + " " + FSQ(U(sqe)) + " " + FQM(U(qme)) + " ");
   o.R();
-  o.L("Total corrigido      " + FormatInt(n - 1, 4) + " " + FSQ(sq1) + " ");
+  o.L("Total corrigido      " + FormatInt(n - 1, 4) + " " + FSQ(U(sq1)) + " ");
   o.B();
-  o.L("Total não corrigido  " + FormatGeneral(xx.A(N, N)));
+  o.L("Total não corrigido  " + FormatGeneral(U(xx.A(N, N))));
   o.R();
-  const double media = xx.A(1, N) / n;
+  const double media = xx.A(1, N) / n;  // in the fit's units, as the root of QME
   double r2 = (sq1 - sqe) / sq1;
-  if (k.guardaR2 && sq1 == 0) r2 = 0;
+  // 0 when the total is 0 (a constant response), in model selection too, rather than 0/0.
+  if (sq1 == 0) r2 = 0;
   const double r2a = 1 - (1 - r2) * (n - 1) / static_cast<double>(n - p - 1);
   const double cv = std::sqrt(qme) * 100 / media;
-  o.L("Média        " + FormatFixed(media, 18, 8) + "    " + "Raiz do QME  " + FormatFixed(std::sqrt(qme), 18, 8));
+  o.L("Média        " + FormatFixed(media * Sy(fit), 18, 8) + "    " + "Raiz do QME  " +
+      FormatFixed(std::sqrt(qme) * Sy(fit), 18, 8));
   o.L("R^2          " + FormatFixed(r2, 18, 8) + "    " + "R^2 ajustado " +
       OrDash(r2a, FormatFixed(r2a, 18, 8), 18));
   o.L("C.V.(%)      " + OrDash(cv, FormatFixed(cv, 18, 8), 18) + "    ");
@@ -136,7 +148,8 @@ void BlocoSQ(Out& o, const char* title, const Ajuste& fit, double qme, bool tipo
                             : SSTipoII(fit, i);
     const int df = fit.SingularTerm(i) ? 0 : 1;
     const double F = ss / qme;
-    o.L("b              (" + FormatInt(i, 3) + ") " + FormatInt(df, 4) + " " + FSQ(ss) + " " + FQM(ss) +
+    o.L("b              (" + FormatInt(i, 3) + ") " + FormatInt(df, 4) + " " + FSQ(UnidSQ(fit, ss)) + " " +
+        FQM(UnidSQ(fit, ss)) +
         " " + FFTermo(F) + " " + FormatFixed(ProbTermo(fit.gle(), F), 6, 4) + " ");
   }
 }
@@ -164,8 +177,8 @@ void Estimativas(Out& o, const Ajuste& fit, double qme, double epSingular) {
       pr = 1e-8;
     else
       pr = 2 * (1 - numeric::ProbT(gle, std::fabs(t)));
-    o.L("b      (" + FormatInt(i, 3) + ") " + FormatInt(sing ? 0 : 1, 2) + " " + FB(b) + " " + FEP(ep) +
-        " " + FT(t) + " " + FormatFixed(pr, 8, 4) + " ");
+    o.L("b      (" + FormatInt(i, 3) + ") " + FormatInt(sing ? 0 : 1, 2) + " " + FB(UnidB(fit, i, b)) + " " +
+        FEP(UnidB(fit, i, ep)) + " " + FT(t) + " " + FormatFixed(pr, 8, 4) + " ");
   }
 }
 
@@ -225,6 +238,7 @@ void Preditos(Out& o, const Ajuste& fit, double qme, const LinhasPreditas& rows)
   rel.reserve(rows.obs.size() * 95);
   for (std::size_t idx = 0; idx < rows.obs.size(); ++idx) {
     rows.values(idx, x.data() + 1);
+    for (int c = 1; c <= N; ++c) x[static_cast<std::size_t>(c)] /= fit.Escala(c);  // to the fit's units
     double yhat = 0, diag = 0, off = 0;
     for (std::size_t a = 0; a < piv.size(); ++a) {
       const int rr = piv[a];
@@ -237,10 +251,14 @@ void Preditos(Out& o, const Ajuste& fit, double qme, const LinhasPreditas& rows)
       }
     }
     const double h = diag + 2 * off;
-    const double y = x[static_cast<std::size_t>(N)];
-    const double epy = std::sqrt(h * qme);
+    const double sy = Sy(fit);
+    const double estud = x[static_cast<std::size_t>(N)] - yhat;  // the residual, in the fit's units
     const double um = 1 - h;
-    const double epe = std::sqrt((um > 0 ? um : 0) * qme);
+    const double epeFit = std::sqrt((um > 0 ? um : 0) * qme);
+    const double y = x[static_cast<std::size_t>(N)] * sy;
+    yhat *= sy;
+    const double epy = std::sqrt(h * qme) * sy;
+    const double epe = epeFit * sy;
     const double e = y - yhat;
     const double li = yhat - t * epy, ls = yhat + t * epy;
     const int k = rows.obs[idx];
@@ -248,7 +266,7 @@ void Preditos(Out& o, const Ajuste& fit, double qme, const LinhasPreditas& rows)
         FormatFixed(epy, 16, 5) + " " + " " + FMid(e, 15, 5));
     r.L(FormatInt(k, 4) + " " + OrDash(li, FMid(li, 19, 7), 19) + " " + OrDash(ls, FMid(ls, 19, 5), 19) +
         " " + FMid(epe, 16, 5, 1e10) + " " +
-        (epe > 0 ? FMid(e / epe, 17, 5) : FormatSci(e, 17)));
+        (epeFit > 0 ? FMid(estud / epeFit, 17, 5) : FormatSci(e, 17)));
   }
   o.R();
   o.B();
@@ -341,7 +359,7 @@ std::string RelatorioRegressao(const std::string& response, const std::vector<st
     o.L("  Matriz X'X  ");
     o.R();
     o.B();
-    BlocoMatriz(o, P, [&](int r, int c) { return xx.A(r, c); });
+    BlocoMatriz(o, P, [&](int r, int c) { return xx.A(r, c) * fit.Escala(r) * fit.Escala(c); });
   }
   o.R();
   o.B();
@@ -351,7 +369,9 @@ std::string RelatorioRegressao(const std::string& response, const std::vector<st
     o.L("  Matriz X'X inversa  ");
     o.R();
     o.B();
-    BlocoMatriz(o, P, [&](int r, int c) { return fit.M(std::min(r, c), std::max(r, c)); });
+    BlocoMatriz(o, P, [&](int r, int c) {
+      return fit.M(std::min(r, c), std::max(r, c)) / (fit.Escala(r) * fit.Escala(c));
+    });
   }
   o.R();
   o.B();
