@@ -36,12 +36,16 @@ double NaoNegativa(double x) { return x < 0 ? 0.0 : x; }
 // The terms' sweeps on the centred matrix (the intercept already swept), scaled so that
 // every term and the response have unit diagonal: sweeping D·W·D gives D'·sweep(W)·D' with
 // D'_k = 1/D_k for the pivots swept, so the matrix is scaled, swept with the relative
-// tolerance and scaled back. A constant column keeps its zero diagonal and is singular.
-void SweepEscalado(Ajuste& fit) {
+// tolerance and scaled back. A constant column keeps its zero diagonal and is singular; so
+// does a term whose variation about its mean is at the level of the rounding of its values
+// (a constant computed as (x + 1) − x): `raw` holds the uncentred sums.
+void SweepEscalado(Ajuste& fit, const Matriz& raw) {
   Matriz& M = fit.M;
   const int N = fit.N;
+  constexpr double kRuido = 1e-28;  // about (64 units in the last place)^2
   std::vector<double> D(static_cast<std::size_t>(N) + 1, 1.0);
   for (int r = 2; r <= N; ++r) {
+    if (r < N && M(r, r) <= kRuido * raw(r, r)) M(r, r) = 0;
     const double d = M(r, r);
     if (d > 0) D[static_cast<std::size_t>(r)] = 1 / std::sqrt(d);
   }
@@ -88,7 +92,7 @@ Ajuste AjustaModelo(const CrossProducts& xx) {
   fit.M(fit.N, fit.N) = NaoNegativa(fit.M(fit.N, fit.N));
   fit.SQ_Res[1] = fit.M(fit.N, fit.N);
   if (centred) {
-    SweepEscalado(fit);
+    SweepEscalado(fit, xx.A);
     return fit;
   }
   fit.p = 0;

@@ -97,6 +97,10 @@ TEST(RegressionScale, ATermTheEarlierOnesExplainIsNamedAndLeftOut) {
   EXPECT_EQ(Estimate(text, 2)[0], 0);  // df 0
   EXPECT_EQ(Estimate(text, 1)[0], 1);
   EXPECT_NE(LineOf(text, "Modelo ").find("Modelo                  1 "), std::string::npos);
+  // A constant computed with rounding noise ((x + 0.1) - x) is a constant all the same.
+  const auto noisy = MakeTable({Col("x", {1.3, 2.7, 3.1, 4.9, 5.5, 6.2}), Col("y", {2, 1, 4, 3, 6, 5})});
+  const std::string c = Regressao(noisy, {"x", "(x+0.1)-x"}, 2);
+  EXPECT_NE(c.find("Termo (x+0.1)-x dependente dos anteriores: eliminado"), std::string::npos) << c;
   // A term written twice and a constant are named the same way.
   const auto small = MakeTable({Col("x", {1, 2, 3, 4, 5}), Col("y", {2, 1, 4, 3, 6})});
   const std::string dup = Regressao(small, {"x", "x", "5"}, 2);
