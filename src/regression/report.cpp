@@ -182,9 +182,11 @@ void Estimativas(Out& o, const Ajuste& fit, double qme, double epSingular) {
   }
 }
 
+// An element beyond the range of a double (the inverse of the sums of data near 1e-170) is a
+// dash, not "+Inf".
 std::string Elemento(double x) {
   const double a = std::fabs(x);
-  return a > 1e7 || a < 1e-6 ? FormatSci(x, 14) : FormatFixed(x, 14, 5);
+  return OrDash(x, a > 1e7 || a < 1e-6 ? FormatSci(x, 14) : FormatFixed(x, 14, 5), 14);
 }
 
 // The matrix block: intercept and terms (p0 + 1 rows and columns); `at` gives (r, c).

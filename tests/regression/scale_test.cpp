@@ -129,6 +129,11 @@ TEST(RegressionScale, DataNearTenToTheMinus170GiveTheUnitScaleStatistics) {
   EXPECT_NEAR(b1[3], 35.202968271958348, 1e-7);
   EXPECT_NEAR(Estimate(tiny, 0)[1] / 2.3673726438218288e-170, 1, 1e-9);
   EXPECT_NEAR(Numbers(LineOf(tiny, "Média "), 4)[0], 0, 1e-160);
+  // With every block: no machine infinity or NaN anywhere (the inverse's 1e340 is a dash).
+  const std::string all = Regressao(MakeTable({Col("x", xs), Col("y", ys)}), {"x"}, 2,
+                                    {true, true, true, true, true, true, true});
+  EXPECT_EQ(all.find("Inf"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Nan"), std::string::npos) << all;
 }
 
 TEST(RegressionScale, StatisticsDoNotDependOnTheUnits) {
