@@ -163,6 +163,9 @@ TEST(Calculators, ReportsAndMessages) {
        {"Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!"}, ""},
       {"qui x2c 0", 4, kQui, 0, {{"Ed_GL", "2"}, {"lambda", "0"}, {"Ed_x2c", "0"}}, "Bt_calcular",
        {"Valor inválido de x2c!"}, ""},
+      // Beyond the noncentral series' reach: refused, never a NaN in the report.
+      {"qui series out of reach", 4, kQui, 0, {{"Ed_GL", "1e9"}, {"lambda", "1e12"}, {"Ed_x2c", "1e12"}},
+       "Bt_calcular", {"Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!"}, ""},
       {"qui p 1e400", 4, kQui, 1, {{"Ed_GL", "2"}, {"lambda", "0"}, {"Ed_pr", "1e400"}}, "Bt_calcular",
        {"Valor inválido de p!"}, ""},
       // F
