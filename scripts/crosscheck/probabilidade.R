@@ -11,8 +11,8 @@ result_of <- function(L, prefix) {
 }
 fmt <- function(x) format(x, digits = 17, scientific = FALSE, trim = TRUE)
 tail_notes <- character()
-# Approximations the program prescribes: compared with their own allowance; the largest
-# deviation of each kind is listed at the end.
+# Where R's own value is approximate (noncentral t and chi-square, qf above 4e5 df): compared
+# with an allowance for R; the largest deviation of each kind is listed at the end.
 worst <- list()
 pcheck <- function(kind, what, got, want, allowance) {
   d <- abs(got - want)
@@ -35,8 +35,7 @@ for (n in c(1, 2, 5, 20, 100, 1000, 100000)) for (P in c(0.001, 0.3, 0.5, 0.97))
     want <- switch(ev, igual = dbinom(y, n, P), maior = pbinom(y, n, P, lower.tail = FALSE), ate = pbinom(y, n, P))
     got <- nums(L[grepl("^P \\( Y", L)])
     what <- sprintf("binom n=%d P=%g y=%d %s", n, P, y, ev)
-    if (n > 10000) pcheck("binomial with n = 1e5: incomplete beta", what, got[length(got)], want, 3e-8 * want + 2e-15)
-    else cmp(what, got[length(got)], want, 2e-15)
+    cmp(what, got[length(got)], want, 2e-15)
   }
 }
 # binomial table
@@ -55,8 +54,7 @@ for (K in c(0.01, 1, 3.5, 50, 1000, 1e5)) {
     want <- switch(ev, igual = dpois(y, K), maior = ppois(y, K, lower.tail = FALSE), ate = ppois(y, K))
     got <- nums(L[grepl("^P \\(Y", L)])
     what <- sprintf("pois K=%g y=%d %s", K, y, ev)
-    if (K > 1e4) pcheck("Poisson with K = 1e5: incomplete gamma and Lanczos log-gamma", what, got[length(got)], want, 3e-5 * min(want, 1 - want) + 1e-12)
-    else cmp(what, got[length(got)], want, 0.51e-14)
+    cmp(what, got[length(got)], want, 0.51e-14)
   }
 }
 for (K in c(2.5, 40)) {
@@ -90,7 +88,7 @@ for (v in c(0.5, 1, 2, 5.5, 30, 1000, 1e6, 1e12)) for (d in c(0, 1.5, -2, 10, 37
     r <- result_of(L, "P( T >=")
     want <- if (d == 0) pt(tc, v, lower.tail = FALSE) else pt(tc, v, d, lower.tail = FALSE)
     if (d == 0) cmp(sprintf("pt v=%g d=%g tc=%g", v, d, tc), r[2], want, 0.51e-14)
-    else pcheck("noncentral t probability: series accuracy", sprintf("pt v=%g d=%g tc=%g", v, d, tc), r[2], want, 2e-11)
+    else pcheck("noncentral t probability: R's pnt keeps about 1e-12 absolute", sprintf("pt v=%g d=%g tc=%g", v, d, tc), r[2], want, 2e-11)
   }
   for (p in c(1e-10, 0.001, 0.025, 0.3, 0.5, 0.95, 0.999999)) {
     L <- run_tb(c("probabilidade", "t", "--gl", fmt(v), "--nc", d, "--p", p))
@@ -99,8 +97,9 @@ for (v in c(0.5, 1, 2, 5.5, 30, 1000, 1e6, 1e12)) for (d in c(0, 1.5, -2, 10, 37
     what <- sprintf("qt v=%g d=%g p=%g", v, d, p)
     # R's noncentral t keeps about 1e-12 absolute (pnt warns): its far-tail quantiles are no reference
     if ((p < 1e-6 || p > 0.99999) && d != 0) next
-    if (p < 1e-6 || p > 0.99999) pcheck("t quantile of a tail below 1e-6: inverted through 1 - p", what, r[1], want, 1e-5 * abs(want))
-    else if (d != 0) pcheck("noncentral t quantile: guarded secant, 199 passes", what, r[1], want, 1e-8 * abs(want) + 0.05)
+    if (d != 0) pcheck("noncentral t quantile: R's qnt inverts pnt to about 1e-11 in p", what, r[1], want, 1e-7 * abs(want))
+    # qt(1e-10, 0.5): R 1.028492699e19, exact (50 digits) 1.028491156e19
+    else if (v < 1 && p < 1e-6) pcheck("t quantile below 1 df, far tail: R's qt keeps about 1e-6", what, r[1], want, 1e-5 * abs(want))
     else check(what, r[1], want, 0.51e-14, 1e-9)
   }
 }
@@ -111,16 +110,14 @@ for (v in c(0.5, 1, 3, 10, 100, 1e4, 2e5)) {
     L <- run_tb(c("probabilidade", "qui2", "--gl", fmt(v), "--nc", l, "--x2c", fmt(x2)))
     r <- result_of(L, "P (X2 >=")
     want <- if (l == 0) pchisq(x2, v, lower.tail = FALSE) else pchisq(x2, v, l, lower.tail = FALSE)
-    if (l > 0) pcheck("noncentral chi-square probability: series accuracy", sprintf("pchisq v=%g ncp=%g x=%g", v, l, x2), r[2], want, 2e-8)
+    if (l > 0) pcheck("noncentral chi-square probability: R's pnchisq keeps about 1e-12 absolute", sprintf("pchisq v=%g ncp=%g x=%g", v, l, x2), r[2], want, 2e-8)
     else cmp(sprintf("pchisq v=%g ncp=%g x=%g", v, l, x2), r[2], want, 0.51e-14)
   }
   for (p in c(1e-10, 0.001, 0.05, 0.5, 0.95, 0.999)) {
     L <- run_tb(c("probabilidade", "qui2", "--gl", fmt(v), "--p", p))
     r <- result_of(L, "P (X2 >=")
     want <- qchisq(p, v, lower.tail = FALSE); what <- sprintf("qchisq v=%g p=%g", v, p)
-    if (v > 150000) pcheck("chi-square quantile, Wilson-Hilferty (v > 150000)", what, r[1], want, 1e-4 * want)
-    else if (p < 1e-6) pcheck("chi-square quantile of a tail below 1e-6", what, r[1], want, 1e-7 * want)
-    else check(what, r[1], want, 0.51e-14, 1e-9)
+    check(what, r[1], want, 0.51e-14, 1e-9)
   }
 }
 # F
@@ -128,20 +125,21 @@ for (v1 in c(1, 2, 5, 30, 1000, 30000, 3500000)) for (v2 in c(1, 3, 12, 200, 300
   for (fc in c(0.05, 0.5, 1, 2.5, 10, 200)) {
     L <- run_tb(c("probabilidade", "f", "--gl1", fmt(v1), "--gl2", fmt(v2), "--fc", fc))
     r <- result_of(L, "P ( F >=")
-    approx <- v1 > 25000 || v2 > 25000
     want <- pf(fc, v1, v2, lower.tail = FALSE)
-    if (approx) pcheck("F probability, Peizer-Pratt (v1 or v2 > 25000)", sprintf("pf v1=%d v2=%d fc=%g (approx)", v1, v2, fc), r[2], want, 3e-3)
-    else pcheck("F probability: AS 63 stopped at terms below 5e-6 (df 1: Hill's t)", sprintf("pf v1=%d v2=%d fc=%g", v1, v2, fc), r[2], want, 1e-5)
+    cmp(sprintf("pf v1=%d v2=%d fc=%g", v1, v2, fc), r[2], want, 0.51e-14)
   }
   for (p in c(1e-8, 0.01, 0.05, 0.5, 0.9, 0.999)) {
     L <- run_tb(c("probabilidade", "f", "--gl1", fmt(v1), "--gl2", fmt(v2), "--p", p))
     r <- result_of(L, "P ( F >=")
     want <- qf(p, v1, v2, lower.tail = FALSE); what <- sprintf("qf v1=%d v2=%d p=%g", v1, v2, p)
-    if (p < 0.002) pcheck("F quantile above 0.998: Paulson, unrefined", what, r[1], want, Inf)
-    else pcheck("F quantile: secant stopped at 1e-4 (df 1: Hill's t)", what, r[1], want, 3e-4 * want)
+    # above 4e5 degrees of freedom R's qf answers with a chi-square approximation
+    if (v1 > 4e5) pcheck("F quantile: R's qf approximates above 4e5 df", what, r[1], want, 1e-3 * want)
+    # qf(0.001, 2, 30000): R 0.0010005003692, exact (50 digits) 0.0010005003669502
+    else if (p > 0.99) pcheck("F quantile near 0: R's qf keeps about 1e-8 relative", what, r[1], want, 1e-7 * want + 0.51e-14)
+    else check(what, r[1], want, 0.51e-14, 1e-9)
   }
 }
-cat("Prescribed approximations, largest deviation from R:\n")
+cat("Where R itself approximates, largest deviation from R:\n")
 for (k in names(worst)) cat(sprintf("  %s: %.3g (%s: %s vs R %s)\n", k, worst[[k]]$d, worst[[k]]$what,
                                     format(worst[[k]]$got, digits = 12), format(worst[[k]]$want, digits = 12)))
 if (length(tail_notes)) { cat("Tail values off by more than 1e-6 relative:\n"); cat(tail_notes, sep = "\n") }

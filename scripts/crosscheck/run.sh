@@ -19,5 +19,5 @@ for s in $scripts; do
   tail -n 1 "$CROSSCHECK_TMP/$s.out"
   if grep -q MISMATCH "$CROSSCHECK_TMP/$s.err"; then status=1; fi
 done
-echo "details: $CROSSCHECK_TMP/*.err (mismatches), *.out (probabilidade lists the prescribed approximations)"
+echo "details: $CROSSCHECK_TMP/*.err (mismatches), *.out (probabilidade lists where R approximates)"
 exit $status

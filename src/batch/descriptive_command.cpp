@@ -238,7 +238,7 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
     source.path_ = o.tabela;
     shell::AppState app(prompter, host);
     normality::TTestMu_Mu0 meanTests;
-    normality::NormalitySampleTests tests(meanTests, host);
+    normality::NormalitySampleTests tests(meanTests, host, &prompter);
     auto windows = std::make_unique<DescriptiveWindows>(
         descriptive::ProcDescPorts{prompter, host, source, app.FormNotaRich, &tests});
     descriptive::DescriptiveChainPorts ports{prompter, host, app.FormNotaRich,

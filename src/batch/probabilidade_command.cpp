@@ -127,6 +127,9 @@ int Run(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
             f.SetText("Ed_GL", a.Get("gl"));
             f.SetText("lambda", a.Get("nc", "0"));
           }));
+  // The chi-square quantile is central: a noncentrality with --p would be ignored.
+  if (dist->word == std::string("qui2") && a.Has("nc") && a.Has("p"))
+    throw BatchRefusal("--nc não se aplica a --p: o quantil de qui-quadrado é central");
   host.On(calculators::TForm_Calc_Qui::kName, continuous("x2c", "Ed_x2c", "Ed_pr", [&](shell::PanelForm& f) {
             f.SetText("Ed_GL", a.Get("gl"));
             f.SetText("lambda", a.Get("nc", "0"));
@@ -158,7 +161,8 @@ const std::string& ProbabilidadeHelpText() {
       "Os valores são lidos como nas janelas (ponto decimal). --evento: igual P(Y = y) (padrão),\n"
       "maior P(Y > y), ate P(Y <= y). Nas contínuas, --p é a probabilidade da cauda superior\n"
       "(P(X > xc) = p) cujo quantil se quer. --completa escreve a distribuição inteira; acima de\n"
-      "n = 1000 (ou k = 10^6) só com --confirmar.\n"
+      "n = 1000 (ou k = 10^6) só com --confirmar. Em qui2, --nc vale só com --x2c: o quantil\n"
+      "(--p) é o da qui-quadrado central, e --nc com --p é recusado.\n"
       "\n"
       "Exemplo:\n"
       "  tolmex-batch probabilidade binomial --n 10 --p 0.3 --y 2 --evento ate\n"

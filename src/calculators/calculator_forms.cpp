@@ -263,12 +263,15 @@ void TForm_Calc_Qui::Calcular() {
     if (!x || *x <= 0) return Warn("Valor inválido de x2c!");
     x2c = *x;
     p = shown = ChiUpper(*v, *lambda, x2c);
+    if (!std::isfinite(p))
+      return Warn("Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!");
     lambdaText = Text("lambda");
   } else {
     const auto pp = PlainReal(Text("Ed_pr"));
     if (!QuantileP(pp)) return Warn("Valor inválido de p!");
     p = *pp;
     x2c = shown = ChiQuantile(*v, p);
+    if (!std::isfinite(x2c)) return Warn("Valor inválido de p!");
   }
   Item("Ed_res").text = shell::FormatFix(shown, 14);
   Append(ChiBlock(*v, lambdaText, x2c, p));
@@ -298,11 +301,13 @@ void TForm_Calc_F::Calcular() {
     if (!x || *x <= 0) return Warn("Valor inválido de fc!");
     fc = *x;
     p = shown = FUpper(*v1, *v2, fc);
+    if (!std::isfinite(p)) return Warn("Valor inválido de fc!");
   } else {
     const auto pp = PlainReal(Text("Ed_p"));
     if (!QuantileP(pp)) return Warn("Valor inválido de p!");
     p = *pp;
     fc = shown = FQuantile(*v1, *v2, p);
+    if (!std::isfinite(fc)) return Warn("Valor inválido de p!");
   }
   Item("Ed_res").text = shell::FormatFix(shown, 14);
   Append(FBlock(*v1, *v2, fc, p));

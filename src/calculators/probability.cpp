@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "numeric/distributions.h"
-#include "numeric/noncentral.h"
+#include "calculators/exact_distributions.h"
 #include "shell/format.h"
 
 namespace tolmex::calculators {
@@ -15,21 +14,12 @@ using shell::FormatInt;
 
 namespace {
 
-// The standard normal point with P(Z > z) = p. For a small p the point is the negated lower
-// quantile of p itself: 1 − p would keep only the first digits of a tiny tail.
-double UpperNormalQuantile(double p) {
-  return p < 0.5 ? -numeric::QuantilNormal(p) : numeric::QuantilNormal(1 - p);
-}
 constexpr const char* kCrLf = "\r\n";
 // Lines whose P(Y = y) is below this are not printed in the tables.
 constexpr double kTiny = 1e-18;
 constexpr const char* kTableNote =
     "Obs Se alguns valores de Y forem omitidos é porque P(Y=y)<=1e-19 ou P(Y<=y)>=1-1e-19)";
 
-double Binomial(std::int32_t k, std::int32_t n, double P) {
-  std::int32_t err = 0;
-  return numeric::ProbBinomial(k, n, P, err);
-}
 
 // The first y in [0, hi] with F(y) >= 1e-18 (F nondecreasing): every y before it has
 // P(Y = y) <= F(y) < 1e-18 and prints no line, so a table can start there.
@@ -58,14 +48,12 @@ const char* EventText(Evento e, bool binomial) {
 std::string Rule() { return std::string(80, '-') + kCrLf; }
 
 double BinomialEvent(std::int32_t n, std::int32_t y, double P, Evento e) {
-  const double F = Binomial(y, n, P);
-  double r = 0;
   switch (e) {
-    case Evento::Igual: r = y > 0 ? F - Binomial(y - 1, n, P) : F; break;
-    case Evento::Maior: r = 1 - F; break;
-    case Evento::Ate: r = F; break;
+    case Evento::Igual: return exact::BinomialPdf(y, n, P);
+    case Evento::Maior: return exact::BinomialUpper(y, n, P);
+    case Evento::Ate: return exact::BinomialCdf(y, n, P);
   }
-  return r < 0 ? 0 : r;
+  return 0;
 }
 
 std::string BinomialBlock(std::int32_t n, double P, std::int32_t y, Evento e, double result) {
@@ -85,13 +73,13 @@ std::string BinomialTable(std::int32_t n, double P) {
   t += "      y             P(Y = y)          P(Y <= y)";
   t += kCrLf;
   t += Rule();
-  const auto cdf = [&](std::int32_t y) { return Binomial(y, n, P); };
+  // Each line's P(Y = y) is the probability function itself: the difference of two
+  // distribution values keeps only rounding noise in the tails.
+  const auto cdf = [&](std::int32_t y) { return exact::BinomialCdf(y, n, P); };
   const std::int32_t y0 = FirstPrinted(n, cdf);
-  double previous = y0 > 0 ? cdf(y0 - 1) : 0;
   for (std::int32_t y = y0; y <= n; ++y) {
     const double F = cdf(y);
-    const double p = F - previous;
-    previous = F;
+    const double p = exact::BinomialPdf(y, n, P);
     if (p >= kTiny) {
       t += FormatInt(y, 7) + " " + FormatFix(p, 19) + " " + FormatFix(F, 19) + kCrLf;
       if (F >= 1) break;
@@ -105,13 +93,12 @@ std::string BinomialTable(std::int32_t n, double P) {
 }
 
 double PoissonEvent(double K, std::int32_t y, Evento e) {
-  const double F = numeric::ProbPoisson(K, y);
   switch (e) {
-    case Evento::Igual: return y >= 1 ? F - numeric::ProbPoisson(K, y - 1) : F;
-    case Evento::Maior: return 1 - F;
-    case Evento::Ate: return F;
+    case Evento::Igual: return exact::PoissonPdf(y, K);
+    case Evento::Maior: return exact::PoissonUpper(y, K);
+    case Evento::Ate: return exact::PoissonCdf(y, K);
   }
-  return F;
+  return 0;
 }
 
 std::string PoissonBlock(double K, std::int32_t y, Evento e, double result) {
@@ -139,13 +126,11 @@ std::string PoissonTable(double K) {
   const double backstop = std::min(K + 40 * std::sqrt(K) + 100,
                                    static_cast<double>(std::numeric_limits<std::int32_t>::max()));
   const auto last = static_cast<std::int32_t>(backstop);
-  const auto cdf = [&](std::int32_t y) { return numeric::ProbPoisson(K, y); };
+  const auto cdf = [&](std::int32_t y) { return exact::PoissonCdf(y, K); };
   const std::int32_t y0 = FirstPrinted(last, cdf);
-  double previous = y0 > 0 ? cdf(y0 - 1) : 0;
   for (std::int32_t y = y0;; ++y) {
     const double F = cdf(y);
-    const double p = F - previous;
-    previous = F;
+    const double p = exact::PoissonPdf(y, K);
     if (p >= kTiny) t += FormatInt(y, 7) + " " + FormatFix(p, 18) + " " + FormatFix(F, 18) + kCrLf;
     if (F >= 1 || y >= last) break;
   }
@@ -156,11 +141,11 @@ std::string PoissonTable(double K) {
 }
 
 double NormalUpper(double mean, double variance, double xc) {
-  return 1 - numeric::ProbNormal((xc - mean) / std::sqrt(variance));
+  return exact::NormalUpper((xc - mean) / std::sqrt(variance));
 }
 
 double NormalQuantile(double mean, double variance, double p) {
-  return UpperNormalQuantile(p) * std::sqrt(variance) + mean;
+  return exact::NormalUpperQuantile(p) * std::sqrt(variance) + mean;
 }
 
 std::string NormalBlock(double mean, double variance, double xc, double p) {
@@ -176,22 +161,15 @@ namespace {
 constexpr double kHugeDf = 1e15;
 }
 
+// A NaN (a noncentrality beyond the library's reach) stays for the caller to refuse.
 TAnswer TUpper(double v, double delta, double tc) {
-  // The noncentral series may end a few units of 1e-14 above 1: no negative probability
-  // (a NaN, from a noncentrality beyond the series' reach, stays for the caller to refuse).
-  if (v <= kHugeDf) {
-    const double p = 1 - numeric::ProbTNC(tc, v, delta);
-    return {p < 0 ? 0.0 : p, false};
-  }
-  return {1 - numeric::ProbNormal(tc), true};
+  if (v <= kHugeDf) return {exact::TUpper(tc, v, delta), false};
+  return {exact::NormalUpper(tc), true};
 }
 
 TAnswer TQuantile(double v, double delta, double p) {
-  if (v <= kHugeDf) {
-    std::int32_t err = 0;
-    return {numeric::QuantilTNC(1 - p, v, delta, err), false};
-  }
-  return {UpperNormalQuantile(p), true};
+  if (v <= kHugeDf) return {exact::TUpperQuantile(p, v, delta), false};
+  return {exact::NormalUpperQuantile(p), true};
 }
 
 std::string TBlock(double v, double tc, double p) {
@@ -202,18 +180,9 @@ std::string TBlock(double v, double tc, double p) {
   return t;
 }
 
-double ChiUpper(double v, double lambda, double x2c) {
-  const double p = 1 - numeric::ProbQuiNC(x2c, v, lambda);
-  return p < 0 ? 0 : p;
-}
+double ChiUpper(double v, double lambda, double x2c) { return exact::ChiUpper(x2c, v, lambda); }
 
-double ChiQuantile(double v, double p) {
-  if (v <= 150000) {
-    std::int32_t err = 0;
-    return numeric::QuantilQuiGama(v, 1 - p, err);
-  }
-  return numeric::QuantilQuiWH(v, 1 - p);
-}
+double ChiQuantile(double v, double p) { return exact::ChiUpperQuantile(p, v); }
 
 std::string ChiBlock(double v, const std::optional<std::string>& lambdaText, double x2c, double p) {
   std::string t = Rule();
@@ -224,16 +193,9 @@ std::string ChiBlock(double v, const std::optional<std::string>& lambdaText, dou
   return t;
 }
 
-double FUpper(std::int32_t v1, std::int32_t v2, double fc) {
-  const double F = (v1 > 25000 || v2 > 25000) ? numeric::ProbFAprox(v1, v2, fc)
-                                              : numeric::ProbF(v1, v2, fc);
-  const double p = 1 - F;
-  return p < 0 ? 0 : p;
-}
+double FUpper(std::int32_t v1, std::int32_t v2, double fc) { return exact::FUpper(fc, v1, v2); }
 
-double FQuantile(std::int32_t v1, std::int32_t v2, double p) {
-  return numeric::QuantilF(v1, v2, 1 - p);
-}
+double FQuantile(std::int32_t v1, std::int32_t v2, double p) { return exact::FUpperQuantile(p, v1, v2); }
 
 std::string FBlock(std::int32_t v1, std::int32_t v2, double fc, double p) {
   std::string t = Rule();

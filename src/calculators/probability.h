@@ -14,7 +14,7 @@ enum class Evento { Igual, Maior, Ate };  // P(Y = y), P(Y > y), P(Y <= y)
 std::string Rule();
 
 // ---- binomial
-// The probability of the event for Y binomial(n, P); a negative difference becomes 0.
+// The probability of the event for Y binomial(n, P).
 double BinomialEvent(std::int32_t n, std::int32_t y, double P, Evento e);
 std::string BinomialBlock(std::int32_t n, double P, std::int32_t y, Evento e, double result);
 // The table y = 0 ... n: header, the lines with P(Y = y) >= 1e-18 up to the first whose
@@ -43,15 +43,14 @@ TAnswer TUpper(double v, double delta, double tc);
 TAnswer TQuantile(double v, double delta, double p);
 std::string TBlock(double v, double tc, double p);
 
-// ---- chi-square: noncentral upper tail (0 if negative); central quantile (Wilson-Hilferty
-// above 150000 degrees of freedom).
+// ---- chi-square: noncentral upper tail; central quantile. NaN where the noncentral series
+// cannot be evaluated.
 double ChiUpper(double v, double lambda, double x2c);
 double ChiQuantile(double v, double p);
 // `lambdaText`: the noncentrality as typed, printed with the probability option only.
 std::string ChiBlock(double v, const std::optional<std::string>& lambdaText, double x2c, double p);
 
-// ---- F: upper tail (Peizer-Pratt above 25000 degrees of freedom; 0 if negative) and
-// quantile.
+// ---- F: upper tail and quantile.
 double FUpper(std::int32_t v1, std::int32_t v2, double fc);
 double FQuantile(std::int32_t v1, std::int32_t v2, double p);
 std::string FBlock(std::int32_t v1, std::int32_t v2, double fc, double p);

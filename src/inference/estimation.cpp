@@ -55,7 +55,14 @@ std::string IntervalBlock(const char* label, double estimate, std::int32_t n, do
   r += Line("Tamanho da amostra:    " + FormatInt(n, 16));
   r += Line("Coeficiente de Confiança (%): " + FormatFixed((1 - alpha) * 100, 12, 2));
   r += Line("Intervalo de confiança: [LI; LS]");
-  r += Line("[" + FormatFixed(i.li, 16, 6) + "; " + FormatFixed(i.ls, 16, 6) + "]");
+  // A limit the formula leaves without a finite value (the coefficient of variation of a small
+  // sample) is written as unbounded, with a note, never as a machine infinity.
+  const auto limit = [](double x, const char* unbounded) {
+    return std::isinf(x) ? std::string(unbounded) : FormatFixed(x, 16, 6);
+  };
+  r += Line("[" + limit(i.li, "sem limite inferior (*)") + "; " + limit(i.ls, "sem limite superior (*)") + "]");
+  if (std::isinf(i.li) || std::isinf(i.ls))
+    r += Line("(*) Para esta estimativa e este tamanho de amostra a fórmula não dá limite finito.");
   r += Rule();
   return r;
 }

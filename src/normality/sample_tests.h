@@ -7,6 +7,7 @@
 #include "normality/ttest_mu_form.h"
 
 namespace tolmex::shell {
+class Prompter;
 class WindowHost;
 }
 
@@ -14,7 +15,9 @@ namespace tolmex::normality {
 
 class NormalitySampleTests : public descriptive::SampleTestsPort {
  public:
-  NormalitySampleTests(TTestMu_Mu0& form, shell::WindowHost& host) : form_(form), host_(host) {}
+  // `prompter` receives the refusal of an m0 the t statistic cannot represent.
+  NormalitySampleTests(TTestMu_Mu0& form, shell::WindowHost& host, shell::Prompter* prompter = nullptr)
+      : form_(form), host_(host), prompter_(prompter) {}
 
   bool NormalityAvailable() const override { return true; }
   bool MeanTestsAvailable() const override { return true; }
@@ -22,12 +25,14 @@ class NormalitySampleTests : public descriptive::SampleTestsPort {
   void MeanTestsTicked() override;
   std::optional<double> CountingMean() const override;
   void Normality(descriptive::AmostraAnalisada& s) override;
-  // The blocks of the chosen tests in the order t, sign, Wilcoxon.
+  // The blocks of the chosen tests in the order t, sign, Wilcoxon. An m0 so far from the mean
+  // that the t statistic overflows is refused (warning naming m0) and its block left out.
   void MeanTests(descriptive::AmostraAnalisada& s) override;
 
  private:
   TTestMu_Mu0& form_;
   shell::WindowHost& host_;
+  shell::Prompter* prompter_;
 };
 
 }  // namespace tolmex::normality

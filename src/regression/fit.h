@@ -1,6 +1,9 @@
 #pragma once
 // The least-squares fit: the augmented cross-product matrix of the model (intercept, terms,
-// response), swept pivot by pivot in model order with an absolute tolerance.
+// response), swept pivot by pivot in model order. With the sums about the means at hand the
+// terms are swept on the centred matrix scaled to unit diagonal, with a tolerance relative to
+// it, so that the fit does not depend on the units of the data; without them (a matrix given
+// by hand) the whole matrix is swept with the absolute tolerance.
 #include <cstddef>
 #include <vector>
 
@@ -24,6 +27,11 @@ class Matriz {
 };
 
 inline constexpr double kTolSweep = 1e-13;
+// A term is numerically dependent on the earlier ones (and is left unswept) when the part of
+// it they do not explain is below this fraction of its variation, i.e. 1 − R² of the term on
+// the earlier terms < 1e-10: beyond that the normal equations keep fewer than about six
+// correct digits of the coefficients.
+inline constexpr double kTolRelativa = 1e-10;
 
 // The matrix A of a model with p0 terms: N = p0 + 2; row and column 1 the intercept, 2 to
 // p0 + 1 the terms in model order, N the response; `n` rows went into its sums.
@@ -35,6 +43,11 @@ struct CrossProducts {
   // A[r][c] − A[1][r]·A[1][c]/n, which keeps few digits of data far from zero (years,
   // coordinates, 1e6 + small variations). Empty when the caller has no data rows at hand.
   Matriz C;
+  // Powers of two by which columns 1 to N were divided before their sums were taken (index
+  // 0 unused), for data so small or large that products of two values leave the range of a
+  // double; empty when no column needed it (the sums are then in the user's units).
+  std::vector<double> escala;
+  double Escala(int r) const { return escala.empty() ? 1.0 : escala[static_cast<std::size_t>(r)]; }
 };
 
 // The fit of one model: the swept matrix and what the report reads.
@@ -47,6 +60,10 @@ struct Ajuste {
   std::vector<double> SQ_Res;   // 1..p0 + 1
   int n = 0;
   int p = 0;  // terms whose pivot is not singular
+  // Column scales of the matrix the fit was made from (see CrossProducts::escala): M, SQ_Res
+  // and b are in those units; the report converts them to the user's.
+  std::vector<double> escala;
+  double Escala(int r) const { return escala.empty() ? 1.0 : escala[static_cast<std::size_t>(r)]; }
 
   bool SingularTerm(int i) const { return singular[static_cast<std::size_t>(i) + 1]; }
   int gle() const { return n - p - 1; }
@@ -56,9 +73,10 @@ struct Ajuste {
 
 // Sweeps pivot k of `fit.M` (upper triangle, signs in `fit.sinal`); a pivot below the
 // tolerance that was not swept before is marked singular and left alone.
-void Sweep(Ajuste& fit, int k);
+void Sweep(Ajuste& fit, int k, double tol = kTolSweep);
 
 // Copies A, sweeps the pivots of the intercept and of every term, and fills SQ_Res, n, p.
+// Residual sums of squares are never negative.
 Ajuste AjustaModelo(const CrossProducts& xx);
 
 // The cross products of a sub-model taken from a larger matrix: `keep` lists the 1-based

@@ -117,8 +117,12 @@ double TermValue(const Termos& t, std::size_t i, const Colunas& cols, int row) {
   return v;
 }
 
-CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
-                      const std::vector<int>& rows) {
+namespace {
+
+// The sums of MontaXX with every value of column r (0-based: intercept, terms, response)
+// multiplied by inv[r]; the largest absolute value of each column goes to `maxAbs`.
+CrossProducts Acumula(const Termos& t, const Colunas& cols, int response, const std::vector<int>& rows,
+                      const std::vector<double>& inv, std::vector<double>& maxAbs) {
   const int p0 = static_cast<int>(t.compiled.size());
   const int N = p0 + 2;
   CrossProducts out{Matriz(N), static_cast<int>(rows.size())};
@@ -147,9 +151,13 @@ CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
       for (int i = 0; i < p0; ++i) {
         const double v = TermValue(t, static_cast<std::size_t>(i), cols, row);
         if (!sums[static_cast<std::size_t>(i)].Add(v)) TermNotFinite(t, static_cast<std::size_t>(i), row);
-        x[static_cast<std::size_t>(i + 1) * kBlock + k] = v;
+        double& m = maxAbs[static_cast<std::size_t>(i) + 1];
+        m = std::max(m, std::fabs(v));
+        x[static_cast<std::size_t>(i + 1) * kBlock + k] = v * inv[static_cast<std::size_t>(i) + 1];
       }
-      x[static_cast<std::size_t>(N - 1) * kBlock + k] = y[row];
+      double& m = maxAbs[static_cast<std::size_t>(N) - 1];
+      m = std::max(m, std::fabs(y[row]));
+      x[static_cast<std::size_t>(N - 1) * kBlock + k] = y[row] * inv[static_cast<std::size_t>(N) - 1];
     }
     for (int r = 0; r < N; ++r) {
       const double* xr = x.data() + static_cast<std::size_t>(r) * kBlock;
@@ -197,6 +205,32 @@ CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response,
         out.C(c, r) = v;
       }
     }
+  return out;
+}
+
+// Columns whose largest value is below this are summed divided by a power of two: the
+// product of two such values would leave the normal range of a double.
+constexpr double kPequeno = 0x1p-500;
+
+}  // namespace
+
+CrossProducts MontaXX(const Termos& t, const Colunas& cols, int response, const std::vector<int>& rows) {
+  const auto N = t.compiled.size() + 2;
+  std::vector<double> inv(N, 1.0), maxAbs(N, 0.0);
+  CrossProducts out = Acumula(t, cols, response, rows, inv, maxAbs);
+  bool tiny = false;
+  for (std::size_t r = 1; r < N; ++r)
+    if (maxAbs[r] > 0 && maxAbs[r] < kPequeno) {
+      int e = 0;
+      std::frexp(maxAbs[r], &e);
+      inv[r] = std::ldexp(1.0, -e);
+      tiny = true;
+    }
+  if (!tiny) return out;
+  std::vector<double> again(N, 0.0);
+  out = Acumula(t, cols, response, rows, inv, again);
+  out.escala.assign(N + 1, 1.0);
+  for (std::size_t r = 0; r < N; ++r) out.escala[r + 1] = 1 / inv[r];
   return out;
 }
 

@@ -53,6 +53,12 @@ const std::string kHeader = std::string("FV                  ") + " " + "  GL" +
                             "                SQ" + " " + "               QM" + " " + "        Fc" +
                             " " + " Pr>Fc";
 
+// The fit's numbers are in the units of its matrix (columns divided by powers of two when the
+// data needed it, see CrossProducts::escala); these give them back in the user's units.
+double Sy(const Ajuste& fit) { return fit.Escala(fit.N); }
+double UnidSQ(const Ajuste& fit, double x) { return x * Sy(fit) * Sy(fit); }
+double UnidB(const Ajuste& fit, int i, double x) { return x * Sy(fit) / fit.Escala(i + 1); }
+
 double ProbTermo(int gle, double F) {
   if (gle == 0) return 1e-4;
   if (F >= 1e8) return 1e-8;
@@ -75,6 +81,9 @@ void Cabecalho(Out& o, const std::string& response, const std::vector<std::strin
   o.L("    Variáveis do modelo e codificação usada ");
   o.R();
   for (int i = 1; i <= p0; ++i) o.L("b(" + FormatInt(i, 3) + "): " + termos[static_cast<std::size_t>(i) - 1]);
+  // A term the earlier ones explain (to rounding) is named: it keeps df 0 in every table.
+  for (int i = 1; i <= p0; ++i)
+    if (fit.SingularTerm(i)) o.L("Termo " + termos[static_cast<std::size_t>(i) - 1] + " dependente dos anteriores: eliminado");
   o.B();
   o.B();
   o.R();
@@ -100,20 +109,23 @@ void Cabecalho(Out& o, const std::string& response, const std::vector<std::strin
     pr = 1e-8;
   else
     pr = 1 - numeric::ProbF(p, gle, F <= 0 ? 1e-9 : F);
-  o.L("Modelo               " + FormatInt(p, 4) + " " + FSQ(sqModelo) + " " + FQM(qmModelo) + " " +
+  const auto U = [&](double x) { return UnidSQ(fit, x); };
+  o.L("Modelo               " + FormatInt(p, 4) + " " + FSQ(U(sqModelo)) + " " + FQM(U(qmModelo)) + " " +
       FFModelo(F) + " " + FormatFixed(pr, 6, 4) + " ");
-  o.L("Erro                 " + FormatInt(gle, 4) + " " + FSQ(sqe) + " " + FQM(qme) + " ");
+  o.L("Erro                 " + FormatInt(gle, 4) + " " + FSQ(U(sqe)) + " " + FQM(U(qme)) + " ");
   o.R();
-  o.L("Total corrigido      " + FormatInt(n - 1, 4) + " " + FSQ(sq1) + " ");
+  o.L("Total corrigido      " + FormatInt(n - 1, 4) + " " + FSQ(U(sq1)) + " ");
   o.B();
-  o.L("Total não corrigido  " + FormatGeneral(xx.A(N, N)));
+  o.L("Total não corrigido  " + FormatGeneral(U(xx.A(N, N))));
   o.R();
-  const double media = xx.A(1, N) / n;
+  const double media = xx.A(1, N) / n;  // in the fit's units, as the root of QME
   double r2 = (sq1 - sqe) / sq1;
-  if (k.guardaR2 && sq1 == 0) r2 = 0;
+  // 0 when the total is 0 (a constant response), in model selection too, rather than 0/0.
+  if (sq1 == 0) r2 = 0;
   const double r2a = 1 - (1 - r2) * (n - 1) / static_cast<double>(n - p - 1);
   const double cv = std::sqrt(qme) * 100 / media;
-  o.L("Média        " + FormatFixed(media, 18, 8) + "    " + "Raiz do QME  " + FormatFixed(std::sqrt(qme), 18, 8));
+  o.L("Média        " + FormatFixed(media * Sy(fit), 18, 8) + "    " + "Raiz do QME  " +
+      FormatFixed(std::sqrt(qme) * Sy(fit), 18, 8));
   o.L("R^2          " + FormatFixed(r2, 18, 8) + "    " + "R^2 ajustado " +
       OrDash(r2a, FormatFixed(r2a, 18, 8), 18));
   o.L("C.V.(%)      " + OrDash(cv, FormatFixed(cv, 18, 8), 18) + "    ");
@@ -136,7 +148,8 @@ void BlocoSQ(Out& o, const char* title, const Ajuste& fit, double qme, bool tipo
                             : SSTipoII(fit, i);
     const int df = fit.SingularTerm(i) ? 0 : 1;
     const double F = ss / qme;
-    o.L("b              (" + FormatInt(i, 3) + ") " + FormatInt(df, 4) + " " + FSQ(ss) + " " + FQM(ss) +
+    o.L("b              (" + FormatInt(i, 3) + ") " + FormatInt(df, 4) + " " + FSQ(UnidSQ(fit, ss)) + " " +
+        FQM(UnidSQ(fit, ss)) +
         " " + FFTermo(F) + " " + FormatFixed(ProbTermo(fit.gle(), F), 6, 4) + " ");
   }
 }
@@ -164,14 +177,16 @@ void Estimativas(Out& o, const Ajuste& fit, double qme, double epSingular) {
       pr = 1e-8;
     else
       pr = 2 * (1 - numeric::ProbT(gle, std::fabs(t)));
-    o.L("b      (" + FormatInt(i, 3) + ") " + FormatInt(sing ? 0 : 1, 2) + " " + FB(b) + " " + FEP(ep) +
-        " " + FT(t) + " " + FormatFixed(pr, 8, 4) + " ");
+    o.L("b      (" + FormatInt(i, 3) + ") " + FormatInt(sing ? 0 : 1, 2) + " " + FB(UnidB(fit, i, b)) + " " +
+        FEP(UnidB(fit, i, ep)) + " " + FT(t) + " " + FormatFixed(pr, 8, 4) + " ");
   }
 }
 
+// An element beyond the range of a double (the inverse of the sums of data near 1e-170) is a
+// dash, not "+Inf".
 std::string Elemento(double x) {
   const double a = std::fabs(x);
-  return a > 1e7 || a < 1e-6 ? FormatSci(x, 14) : FormatFixed(x, 14, 5);
+  return OrDash(x, a > 1e7 || a < 1e-6 ? FormatSci(x, 14) : FormatFixed(x, 14, 5), 14);
 }
 
 // The matrix block: intercept and terms (p0 + 1 rows and columns); `at` gives (r, c).
@@ -223,18 +238,21 @@ void Preditos(Out& o, const Ajuste& fit, double qme, const LinhasPreditas& rows)
   for (std::size_t idx = 0; idx < rows.obs.size(); ++idx) {
     rows.values(idx, x.data() + 1);
     const auto [yhat, h] = PredizLinha(fit, x.data() + 1);
-    const double y = x[static_cast<std::size_t>(N)];
-    const double epy = std::sqrt(h * qme);
+    const double sy = Sy(fit);
     const double um = 1 - h;
-    const double epe = std::sqrt((um > 0 ? um : 0) * qme);
+    const double epeFit = std::sqrt((um > 0 ? um : 0) * qme);
+    const double y = x[static_cast<std::size_t>(N)];
+    const double epy = std::sqrt(h * qme) * sy;
+    const double epe = epeFit * sy;
     const double e = y - yhat;
+    const double estud = e / sy;  // the residual in the fit's units (the scales are powers of two)
     const double li = yhat - t * epy, ls = yhat + t * epy;
     const int k = rows.obs[idx];
     o.L(FormatInt(k, 4) + " " + FMid(y, 16, 5) + " " + FormatFixed(yhat, 16, 5) + " " + " " +
         FormatFixed(epy, 16, 5) + " " + " " + FMid(e, 15, 5));
     r.L(FormatInt(k, 4) + " " + OrDash(li, FMid(li, 19, 7), 19) + " " + OrDash(ls, FMid(ls, 19, 5), 19) +
         " " + FMid(epe, 16, 5, 1e10) + " " +
-        (epe > 0 ? FMid(e / epe, 17, 5) : FormatSci(e, 17)));
+        (epeFit > 0 ? FMid(estud / epeFit, 17, 5) : FormatSci(e, 17)));
   }
   o.R();
   o.B();
@@ -275,17 +293,21 @@ void Padronizados(Out& o, const CrossProducts& xx, const Ajuste& fit) {
 }  // namespace
 
 Predicao PredizLinha(const Ajuste& fit, const double* values) {
-  const double* x = values - 1;  // 1-based, as the matrix
+  // The fit works in its own units (each column divided by its scale, a power of two): the
+  // row goes there, and the prediction comes back in the user's units.
+  const int P = fit.p0 + 1;
+  std::vector<double> x(static_cast<std::size_t>(P) + 1);
+  for (int c = 1; c <= P; ++c) x[static_cast<std::size_t>(c)] = values[c - 1] / fit.Escala(c);
   double yhat = 0, diag = 0, off = 0;
-  for (int rr = 1; rr <= fit.p0 + 1; ++rr) {
+  for (int rr = 1; rr <= P; ++rr) {
     if (fit.singular[static_cast<std::size_t>(rr)]) continue;
-    const double xr = x[rr];
+    const double xr = x[static_cast<std::size_t>(rr)];
     yhat += fit.b(rr - 1) * xr;
     diag += fit.M(rr, rr) * xr * xr;
-    for (int cc = rr + 1; cc <= fit.p0 + 1; ++cc)
-      if (!fit.singular[static_cast<std::size_t>(cc)]) off += fit.M(rr, cc) * xr * x[cc];
+    for (int cc = rr + 1; cc <= P; ++cc)
+      if (!fit.singular[static_cast<std::size_t>(cc)]) off += fit.M(rr, cc) * xr * x[static_cast<std::size_t>(cc)];
   }
-  return {yhat, diag + 2 * off};
+  return {yhat * Sy(fit), diag + 2 * off};
 }
 
 double QME(const Ajuste& fit, const ConstantesQME& k) {
@@ -341,7 +363,7 @@ std::string RelatorioRegressao(const std::string& response, const std::vector<st
     o.L("  Matriz X'X  ");
     o.R();
     o.B();
-    BlocoMatriz(o, P, [&](int r, int c) { return xx.A(r, c); });
+    BlocoMatriz(o, P, [&](int r, int c) { return xx.A(r, c) * fit.Escala(r) * fit.Escala(c); });
   }
   o.R();
   o.B();
@@ -351,7 +373,9 @@ std::string RelatorioRegressao(const std::string& response, const std::vector<st
     o.L("  Matriz X'X inversa  ");
     o.R();
     o.B();
-    BlocoMatriz(o, P, [&](int r, int c) { return fit.M(std::min(r, c), std::max(r, c)); });
+    BlocoMatriz(o, P, [&](int r, int c) {
+      return fit.M(std::min(r, c), std::max(r, c)) / (fit.Escala(r) * fit.Escala(c));
+    });
   }
   o.R();
   o.B();

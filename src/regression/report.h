@@ -38,10 +38,9 @@ struct ConstantesQME {
   double semGle = 1e-19;
   double piso = 1e-29;
   double epSingular = 1e-19;  // standard error printed for a singular pivot
-  bool guardaR2 = true;       // R^2 is 0 when the total is 0
 };
 inline constexpr ConstantesQME kConstantesRegressao{};
-inline constexpr ConstantesQME kConstantesSelecao{1e-13, 1e-9, 1e-29, false};
+inline constexpr ConstantesQME kConstantesSelecao{1e-13, 1e-9, 1e-29};
 
 double QME(const Ajuste& fit, const ConstantesQME& k);
 

@@ -201,8 +201,12 @@ std::string FormatGeneral(double x, const NumberLocale& locale) {
   return General(x, 15, -4, 15, locale);
 }
 
+// The calculators' numbers carry about 15 correct significant digits: the 16th and 17th
+// would print noise, so at most 15 are written (the layout of 17 stays).
+constexpr int kCalculatorDigits = 15;
+
 std::string FormatGeneral17(double x, const NumberLocale& locale) {
-  return General(x, 17, -5, 17, locale);
+  return General(x, kCalculatorDigits, -5, 17, locale);
 }
 
 std::string FormatFix(double x, int d, const NumberLocale& locale) {
@@ -216,7 +220,7 @@ std::string FormatFix(double x, int d, const NumberLocale& locale) {
     const Digits dg = SignificantDigits(x, 40);
     digits = dg.d;
     exp = dg.exp;
-    const int keep = std::min(17, exp + 1 + d);
+    const int keep = std::min(kCalculatorDigits, exp + 1 + d);
     if (keep < 0) {
       digits.clear();
     } else if (keep == 0) {

@@ -15,12 +15,12 @@ std::string FormatSci(double x, int w);
 std::string FormatInt(std::int64_t i, int w);
 // Shortest general form with up to 15 significant digits, locale decimal separator.
 std::string FormatGeneral(double x, const NumberLocale& locale = CurrentNumberLocale());
-// The calculators' fixed form: x rounded to d decimals and to at most 17 significant digits,
-// exactly d decimals, no padding, locale decimal separator; the general 17-digit form when
-// the integer part has more than 17 digits.
+// The calculators' fixed form: x rounded to d decimals and to at most 15 significant digits
+// (zeros after them), exactly d decimals, no padding, locale decimal separator; the general
+// form when the integer part has more than 17 digits.
 std::string FormatFix(double x, int d, const NumberLocale& locale = CurrentNumberLocale());
-// The general form with up to 17 significant digits: fixed notation unless the decimal
-// exponent is below -5 or at least 17.
+// The calculators' general form: at most 15 significant digits (zeros after them in fixed
+// notation), fixed notation unless the decimal exponent is below -5 or at least 17.
 std::string FormatGeneral17(double x, const NumberLocale& locale = CurrentNumberLocale());
 
 }  // namespace tolmex::shell

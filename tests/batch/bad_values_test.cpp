@@ -22,6 +22,7 @@ namespace tolmex::batch {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Result {
   int status;
@@ -47,6 +48,7 @@ class Fixtures {
  public:
   Fixtures() {
     Write("ok.csv", "G;X;Y\nA;1;5\nB;2;2\nA;4;3\nB;5;4\nA;3;1\nB;7;2\n");
+    Write("estreito.csv", "X\n1\n1.1\n1.2\n1.05\n");
     // 1e308 - 1e308 + 1e308 overflows the centred sums; 1e200 overflows the squares.
     Write("enorme.csv", "G;X;Y\nA;1e308;1\nB;-1e308;2\nA;1e308;3\nB;1;4\n");
     Write("quadrados.csv", "G;X;Y\nA;1;1\nB;2;2\nA;1e200;3\nB;3e200;4\n");
@@ -218,7 +220,16 @@ TEST_F(BadValuesTest, EstimationAndTests) {
        2, "Valores inválidos de médias, variâncias, n1, n2..."},
       {{"estimacao", "--tabela", "@ok.csv", "--variavel", "G"}, 2,
        "nenhuma das colunas escolhidas é numérica"},
+      // m0 so far from the mean that t overflows: refused, naming m0.
+      {{"descritivas", "--tabela", "@estreito.csv", "--variavel", "X", "--teste", "t", "--m0", "1e308"}, 2,
+       "Valor de m0 inválido: 1e308"},
   });
+  // A coefficient of variation whose upper limit has no finite value: said in words.
+  const Result cv = RunBatch({"estimacao", "cv", "--cv", "0.5", "--n", "3"});
+  EXPECT_EQ(cv.status, 0) << cv.err;
+  EXPECT_THAT(cv.out, HasSubstr("; sem limite superior (*)]"));
+  EXPECT_THAT(cv.out, HasSubstr("(*) Para esta estimativa"));
+  EXPECT_THAT(cv.out, Not(HasSubstr("Inf")));
 }
 
 TEST_F(BadValuesTest, ProbabilityCalculators) {

@@ -125,6 +125,8 @@ TEST(ProbabilidadeCommand, Refusals) {
       {{"normal", "--n", "3", "--xc", "1"}, "--n não se aplica"},
       {{"binomial", "--n", "3", "--p", "0.5", "--y", "1", "--evento", "menor"}, "--evento"},
       {{"binomial", "--n"}, "--n precisa de um valor"},
+      // The chi-square quantile is central: a noncentrality would be ignored.
+      {{"qui2", "--gl", "5", "--nc", "1e6", "--p", "0.5"}, "--nc não se aplica a --p"},
   };
   for (const Case& c : cases) {
     const Outcome b = Batch(c.args);

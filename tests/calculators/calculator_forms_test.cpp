@@ -127,7 +127,7 @@ TEST(Calculators, ReportsAndMessages) {
            L("P ( X >= 1.96000000000000 ) = 0.02499789514822") + R},
       {"normal quantile", 2, kNor, 1, {{"Ed_med", "10"}, {"Ed_var", "4"}, {"Ed_p", "0.025"}}, "Bt_calcular", {},
        R + L("Média:     10.00000000000000") + L("Variância: 4.00000000000000") +
-           L("P ( X >= 13.91992796908011 ) = 0.02500000000000") + R},
+           L("P ( X >= 13.91992796908010 ) = 0.02500000000000") + R},
       {"normal variance 0", 2, kNor, 0, {{"Ed_var", "0"}, {"Ed_xc", "1"}}, "Bt_calcular",
        {"Valores inválidos de média e variância!"}, ""},
       {"normal mean nan", 2, kNor, 0, {{"Ed_med", "nan"}, {"Ed_var", "1"}, {"Ed_xc", "1"}}, "Bt_calcular",
@@ -163,6 +163,9 @@ TEST(Calculators, ReportsAndMessages) {
        {"Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!"}, ""},
       {"qui x2c 0", 4, kQui, 0, {{"Ed_GL", "2"}, {"lambda", "0"}, {"Ed_x2c", "0"}}, "Bt_calcular",
        {"Valor inválido de x2c!"}, ""},
+      // Beyond the noncentral series' reach: refused, never a NaN in the report.
+      {"qui series out of reach", 4, kQui, 0, {{"Ed_GL", "1e9"}, {"lambda", "1e12"}, {"Ed_x2c", "1e12"}},
+       "Bt_calcular", {"Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!"}, ""},
       {"qui p 1e400", 4, kQui, 1, {{"Ed_GL", "2"}, {"lambda", "0"}, {"Ed_pr", "1e400"}}, "Bt_calcular",
        {"Valor inválido de p!"}, ""},
       // F

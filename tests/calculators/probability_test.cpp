@@ -120,13 +120,13 @@ TEST(ProbabilityGrid, ChiSquare) {
       }
     }
     for (double p : {0.001, 0.05, 0.5, 0.95}) {
-      Near(ChiQuantile(v, p), bm::quantile(bm::complement(bm::chi_squared_distribution<>(v), p)), 1e-6,
+      Near(ChiQuantile(v, p), bm::quantile(bm::complement(bm::chi_squared_distribution<>(v), p)), 1e-13,
            "quantile v=" + std::to_string(v) + " p=" + std::to_string(p));
     }
   }
-  // Wilson-Hilferty above 150000 degrees of freedom: still within 1e-6 of the exact quantile.
+  // Large degrees of freedom keep every digit too (no normal-type approximation).
   Near(ChiQuantile(200000, 0.05), bm::quantile(bm::complement(bm::chi_squared_distribution<>(200000), 0.05)),
-       1e-6, "v = 200000");
+       1e-13, "v = 200000");
 }
 
 TEST(ProbabilityGrid, F) {
@@ -135,18 +135,13 @@ TEST(ProbabilityGrid, F) {
       bm::fisher_f_distribution<> d(v1, v2);
       for (double fc : {0.3, 1.0, 2.5, 8.0}) {
         const std::string at = "v1=" + std::to_string(v1) + " v2=" + std::to_string(v2) + " fc=" + std::to_string(fc);
-        // AS 63 stops at terms below 5e-6. The Peizer-Pratt approximation used beyond 25000
-        // degrees of freedom is off by up to 4e-3 when the other df is small (2 and 40000).
-        const double tol = (v1 > 25000 || v2 > 25000) ? 5e-3 : 2e-5;
         const double got = FUpper(v1, v2, fc);
-        Near(got, bm::cdf(bm::complement(d, fc)), tol, "upper " + at);
+        Near(got, bm::cdf(bm::complement(d, fc)), 1e-14, "upper " + at);
         EXPECT_GE(got, 0) << at;
       }
-      if (v1 > 25000 || v2 > 25000) continue;
       for (double p : {0.005, 0.05, 0.25, 0.5}) {
         const double want = bm::quantile(bm::complement(d, p));
-        // The secant refinement stops short of the root by up to 2.7e-4 relative (1, 3, 0.25).
-        EXPECT_NEAR(FQuantile(v1, v2, p), want, 5e-4 * want)
+        EXPECT_NEAR(FQuantile(v1, v2, p), want, 1e-13 * want)
             << "quantile v1=" << v1 << " v2=" << v2 << " p=" << p;
       }
     }
@@ -201,8 +196,14 @@ TEST(Tables, BinomialLinesAndStop) {
       EXPECT_LT(worst, n <= 1000 ? 1e-12 : 1e-9);
       // Every y whose probability is at least 1e-18 up to the stop is printed, once, in order.
       for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].y, lines[i - 1].y);
+      // The stop: the first line whose P(Y <= y) is 1 as a double. Lines just before it may
+      // print 1 too, their value rounded to 15 digits; none before that.
       EXPECT_EQ(lines.back().F, 1.0);
-      for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_LT(lines[i].F, 1.0);
+      EXPECT_EQ(bm::cdf(d, static_cast<double>(lines.back().y)), 1.0);
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_LT(bm::cdf(d, static_cast<double>(lines[i].y)), 1.0);
+        if (lines[i].F == 1.0) { EXPECT_GT(bm::cdf(d, static_cast<double>(lines[i].y)), 1 - 5e-15); }
+      }
       const long first = lines.front().y;
       // F = 1 - I holds absolute accuracy only (about 1e-16): the lines before the first
       // printed one are below that.

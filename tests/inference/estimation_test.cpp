@@ -48,7 +48,12 @@ TEST(Estimation, CvWithoutUpperBound) {
   EXPECT_NEAR(neg.li, -0.3787465563, 1e-7);
   EXPECT_NEAR(neg.ls, -0.1361542652, 1e-7);
   shell::SetCurrentNumberLocale(shell::NumberLocale::Dot());
-  EXPECT_NE(IntervalBlock(kLabelCv, 0.9, 5, 0.05, up).find("+Inf]"), std::string::npos);
+  // Written in words with a note, never as a machine infinity.
+  const std::string upper = IntervalBlock(kLabelCv, 0.9, 5, 0.05, up);
+  EXPECT_NE(upper.find("; sem limite superior (*)]\r\n(*) Para esta estimativa"), std::string::npos) << upper;
+  EXPECT_EQ(upper.find("Inf"), std::string::npos);
+  const std::string lower = IntervalBlock(kLabelCv, -0.9, 5, 0.05, down);
+  EXPECT_NE(lower.find("[sem limite inferior (*); "), std::string::npos) << lower;
 }
 
 TEST(Estimation, ProportionsAgainstR) {

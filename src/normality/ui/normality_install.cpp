@@ -14,8 +14,8 @@ namespace tolmex::normality::ui {
 
 class NormalityProgram {
  public:
-  NormalityProgram(data::TGraphForm& graph, shell::WindowHost& host)
-      : source(graph), tsw01(source), tests(meanTests, host) {}
+  NormalityProgram(data::TGraphForm& graph, shell::WindowHost& host, shell::Prompter& prompter)
+      : source(graph), tsw01(source), tests(meanTests, host, &prompter) {}
   data::GraphTableSource source;
   TSW01 tsw01;
   TTestMu_Mu0 meanTests;
@@ -40,7 +40,7 @@ std::shared_ptr<NormalityProgram> InstallNormality(shell::ui::TTolmex1& mainWind
                                                    shell::ui::QtWindowHost& host,
                                                    data::TGraphForm& graph) {
   RegisterNormalityWindows(host);
-  auto program = std::make_shared<NormalityProgram>(graph, host);
+  auto program = std::make_shared<NormalityProgram>(graph, host, app.prompter());
   host.CreateWindow(program->tsw01);
   host.CreateWindow(program->meanTests);
   NormalityProgram* p = program.get();
