@@ -23,6 +23,7 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
   data::DataTable table = ReadInputTable(o.tabela, anova::kMaxScratchColumns,
                                          anova::ScratchTable::kTooManyColumnsMessage, &err);
   if (o.semente) shell::GlobalRandom().Seed(*o.semente);
+  for (const std::string& note : LevelReplacements(o)) err << "tolmex-batch: " << note << '\n';
 
   BatchPrompter prompter(err);
   BatchWindowHost host(o, prompter, table);
