@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check((s.code == 6) == !s.contrasts.empty());
         Check((s.code == 7) == !s.terms.empty());
         // An accepted level is a number (out-of-range ones are replaced by the test).
-        if (s.alpha) Check(shell::PlainReal(*s.alpha).has_value());
+        if (s.alpha) Check(tolmex::shell::PlainReal(*s.alpha).has_value());
         for (const auto& c : s.contrasts) Check(c.size() >= 2);
       }
       for (const TransformSpec& t : o.transformacoes) {
