@@ -13,6 +13,7 @@
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
 #include "batch/descriptive_command.h"
+#include "shell/plain_number.h"
 
 using namespace tolmex::batch;
 
@@ -44,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(s.code >= 0 && s.code <= 8 && !s.fv.empty());
         Check((s.code == 6) == !s.contrasts.empty());
         Check((s.code == 7) == !s.terms.empty());
-        if (s.alpha) {
-          const auto level = ParseDotDecimal(*s.alpha);
-          Check(level && *level > 0 && *level < (s.code == 5 ? 1.0 : 0.5));
-        }
+        // An accepted level is a number (out-of-range ones are replaced by the test).
+        if (s.alpha) Check(tolmex::shell::PlainReal(*s.alpha).has_value());
         for (const auto& c : s.contrasts) Check(c.size() >= 2);
       }
       for (const TransformSpec& t : o.transformacoes) {

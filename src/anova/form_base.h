@@ -28,9 +28,6 @@ class ClosableForm : public shell::Form {
   bool closed_ = false;
 };
 
-// Number typed with "." as the decimal separator: the whole text, finite values only.
-std::optional<double> ParseDotNumber(std::string_view text);
-
 // Opens the program's help file (set by the GUI; does nothing elsewhere).
 // Opens a page of the user guide (a file name of docs/guia).
 using HelpOpener = std::function<void(const std::string& page)>;

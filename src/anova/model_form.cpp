@@ -1,5 +1,7 @@
 #include "anova/model_form.h"
 
+#include <algorithm>
+
 #include "anova/model_language.h"
 #include "anova/scratch_table.h"
 #include "data/data_table.h"
@@ -12,6 +14,23 @@ namespace tolmex::anova {
 namespace {
 bool HasErro(const std::string& s) { return s.find("erro=") != std::string::npos; }
 constexpr int kMaxModelLines = kMaxFV - 1;  // "Fim" makes the 200th line
+
+// Letter case folded for the suggestion: ASCII, and the accented letters of Latin-1 written
+// in UTF-8 (the second byte of "É" is that of "é" less 0x20).
+std::string Folded(std::string_view s) {
+  std::string r(s);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const auto c = static_cast<unsigned char>(r[i]);
+    if (c >= 'A' && c <= 'Z') {
+      r[i] = static_cast<char>(c + 32);
+    } else if (c == 0xC3 && i + 1 < r.size()) {
+      const auto d = static_cast<unsigned char>(r[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) r[i + 1] = static_cast<char>(d + 0x20);
+      ++i;
+    }
+  }
+  return r;
+}
 }  // namespace
 
 void TForm_modelo::Show() {
@@ -33,6 +52,8 @@ void TForm_modelo::Show() {
     if (HasErro(line)) ++st_.num_erros;
   }
   st_.ListBox_Variaveis.clear();
+  // Lines kept for fixing come with the table they were written for, while it is open.
+  if (!kept.empty()) FillColumns();
   st_.tem_erro = false;
   st_.press_fim = false;
   st_.erro = false;
@@ -149,9 +170,18 @@ void TForm_modelo::PreencheModeloDoPlano(LatticeAnalysis lattice) {
 void TForm_modelo::Fim() {
   if (st_.press_fim) return;
   // 1, 2. Structure, then the sources compared by their factors.
-  if (!CheckModelLines(st_.LB_Anova, prompter_)) st_.tem_erro = true;
-  // 3. The table should be open.
-  if (!source_.Table().Active()) prompter_.Warning("Cuidado arquivo esta desativado!!");
+  const bool sound = CheckModelLines(st_.LB_Anova, prompter_);
+  if (!sound) st_.tem_erro = true;
+  // 3. The names are checked against the open table now, while the lines can be fixed; without
+  // a table they cannot be, and the run would stop after every dialog.
+  if (!source_.Table().Active()) {
+    prompter_.Warning(kTableClosed);
+    st_.tem_erro = true;
+  } else if (sound) {
+    const std::vector<std::string> faults = ModelNameFaults(st_.LB_Anova, st_.ListBox_Variaveis);
+    for (const std::string& f : faults) prompter_.Warning(f);
+    if (!faults.empty()) st_.tem_erro = true;
+  }
   // 4. Close?
   if (prompter_.AskYesNo("Quer encerrar o quadro de análise de variância?") != shell::Answer::Yes) {
     st_.tem_erro = false;
@@ -210,6 +240,25 @@ std::vector<std::string> ModelLineFaults(const std::vector<std::string>& lines) 
       faults.push_back("Erro: Fontes de variação duplicadas em, \r" +
                        lines[static_cast<std::size_t>(pair->first)] + "\r" +
                        lines[static_cast<std::size_t>(pair->second)] + "!");
+  return faults;
+}
+
+std::vector<std::string> ModelNameFaults(const std::vector<std::string>& lines,
+                                         const std::vector<std::string>& columns) {
+  std::vector<std::string> faults;
+  for (const std::string& line : lines) {
+    for (const std::string& name : LineNames(line)) {
+      if (std::find(columns.begin(), columns.end(), name) != columns.end()) continue;
+      std::string f = "Erro: nome desconhecido em, \r" + line + "\r\"" + name +
+                      "\" não é uma coluna da tabela.";
+      const auto same = std::find_if(columns.begin(), columns.end(), [&](const std::string& c) {
+        return Folded(c) == Folded(name);
+      });
+      if (same != columns.end()) f += "\rVocê quis dizer " + *same + "?";
+      faults.push_back(f);
+      break;  // one message a line
+    }
+  }
   return faults;
 }
 

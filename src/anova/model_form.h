@@ -23,6 +23,9 @@ class TForm_modelo : public ClosableForm {
   static constexpr const char* kName = "TForm_modelo";
   static constexpr const char* kCaption = "TABELA DE ANÁLISE DE VARIÂNCIA";
   static constexpr const char* kHintFocused = "Dê um duplo clique para adicionar FV";
+  static constexpr const char* kTableClosed =
+      "Cuidado arquivo esta desativado!!\rAbra o arquivo (\"Abrir arquivo\") para conferir os nomes "
+      "das fontes de variação.";
   static constexpr const char* kHintLeft =
       "Dê preferência aos duplos cliques nas variáveis ao invés de digitá-las";
 
@@ -84,6 +87,11 @@ class TForm_modelo : public ClosableForm {
 // when there was one.
 std::vector<std::string> ModelLineFaults(const std::vector<std::string>& lines);
 bool CheckModelLines(const std::vector<std::string>& lines, shell::Prompter& prompter);
+
+// The name check of "Fim": one warning per line with a name that is not among `columns`,
+// naming the line and the name, and the column that differs from it only in letter case.
+std::vector<std::string> ModelNameFaults(const std::vector<std::string>& lines,
+                                         const std::vector<std::string>& columns);
 
 // The name check run before any table is read: every name of every line but the closing
 // one must be a column of the model window's list. Shows the message and sets tem_erro

@@ -7,7 +7,7 @@
 #include "diagnostics/assumptions.h"
 #include "shell/convert.h"
 #include "shell/format.h"
-#include "shell/number_locale.h"
+#include "shell/plain_number.h"
 #include "shell/prompter.h"
 #include "shell/window_host.h"
 
@@ -15,16 +15,6 @@ namespace tolmex::anova {
 
 namespace {
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
-
-// A number written with the user's decimal separator (the whole text).
-std::optional<double> ParseLocaleNumber(std::string s) {
-  const char dec = shell::CurrentNumberLocale().decimalSeparator;
-  if (dec != '.') {
-    if (s.find('.') != std::string::npos) return std::nullopt;
-    std::replace(s.begin(), s.end(), dec, '.');
-  }
-  return ParseDotNumber(s);
-}
 }  // namespace
 
 // ---------------------------------------------------------------- complex variances
@@ -44,7 +34,7 @@ void TForm_VarComp::Ok() {
   VarComplexa& rec = st_.OP_VarComp[U(fv_)][U(slot_)];
   bool wrong = false;
   auto take = [&](const std::string& text, double& field) -> std::optional<std::int32_t> {
-    const auto v = ParseDotNumber(text);
+    const auto v = shell::PlainReal(text);
     if (!v) {
       wrong = true;
       return std::nullopt;
@@ -112,7 +102,7 @@ void TForm_Opcao_FV::Show(int fv, int slot) {
     factors_ = TermFactors(line);
     if (st_.num_erros < 2) {
       vc.usa = 0;
-    } else if (prompter_.AskYesNo("Voce vai usar variância complexa?") == shell::Answer::Yes) {
+    } else if (prompter_.AskYesNo("Você vai usar variância complexa?") == shell::Answer::Yes) {
       vc.usa = 1;
       varComp_.Show(fv, slot);
       host_.ShowModal(varComp_);
@@ -127,7 +117,7 @@ void TForm_Opcao_FV::Show(int fv, int slot) {
 }
 
 void TForm_Opcao_FV::Ok() {
-  const auto parsed = ParseDotNumber(Ed_alpha);
+  const auto parsed = shell::PlainReal(Ed_alpha);
   const double level = parsed ? *parsed : 0.05;
   st_.alpha = level;
   st_.Op_Alpha[U(fv_)][U(slot_)] = level;
@@ -138,7 +128,7 @@ void TForm_Opcao_FV::Ok() {
       const auto text =
           prompter_.InputBox("Entre com K: ", "(K: 50: 10%, 100: 5% e 500:1%, > 1):", "100");
       if (!text) break;
-      const auto k = ParseLocaleNumber(*text);
+      const auto k = shell::PlainReal(*text);
       if (k && *k > 1) {
         st_.k_waller = *k;
         break;
@@ -150,7 +140,7 @@ void TForm_Opcao_FV::Ok() {
     if (FatorSelecionado < 0 || FatorSelecionado >= static_cast<int>(factors_.size())) {
       prompter_.Warning(
           "Você não escolheu nenhuma variável na listagem apresentada!\r"
-          "Escolha uma para ser dedobrada em relação a todos os níveis das demais");
+          "Escolha uma para ser desdobrada em relação a todos os níveis das demais");
       return;
     }
     st_.Op_FVC[U(fv_)][U(slot_)] = static_cast<std::uint8_t>(FatorSelecionado + 1);
@@ -333,6 +323,12 @@ void TForm_Variaveis::Finalizar() {
     finished_ = true;
     Close();
   }
+}
+
+bool TForm_Opcoes_ANAVA::CloseQuery() {
+  if (prompter_.AskOkCancel(kAbandonar) != shell::Answer::Ok) return false;
+  st_.tem_erro = true;
+  return true;
 }
 
 bool TForm_Variaveis::CloseQuery() {

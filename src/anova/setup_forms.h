@@ -103,7 +103,9 @@ class TForm_Opcoes_ANAVA : public ClosableForm {
   void Ajuda() {
     if (help_) help_(kOptionsHelpPage);
   }
-  bool CloseQuery() override { return false; }  // no close box: only "Ok"
+  static constexpr const char* kAbandonar = "Abandonar a análise?";
+  // The close box gives up the run, asking first (OK/Cancel).
+  bool CloseQuery() override;
 
  private:
   AnovaState& st_;

@@ -67,7 +67,7 @@ const std::string& HelpText() {
       "  --opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"\n"
       "                     um procedimento para a FV (o texto da linha do modelo ou o seu número,\n"
       "                     a partir de 1); repita para até 7 por FV, na ordem. ALFA: nível de\n"
-      "                     significância com \".\" decimal (padrão 0.05).\n"
+      "                     significância, vírgula ou ponto decimal (padrão 0.05).\n"
       "                     TESTE: nenhum | tukey | snk | bonferroni | lsd | scott-knott |\n"
       "                            contrastes | regressao | waller\n"
       "                     CHAVE: desdobrar=FATOR  fator a desdobrar (obrigatório em interações e\n"

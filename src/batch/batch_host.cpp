@@ -103,7 +103,7 @@ BatchWindowHost::BatchWindowHost(const BatchOptions& options, BatchPrompter& pro
   contrasts_ = std::make_unique<ContrastSlots>(*this, prompter);
   prompter_.SetQuestionHandler([this](const std::string& text) -> std::optional<Answer> {
     if (text == "Quer encerrar o quadro de análise de variância?") return Answer::Yes;
-    if (text == "Voce vai usar variância complexa?" && current_)
+    if (text == "Você vai usar variância complexa?" && current_)
       return current_->vc ? Answer::Yes : Answer::No;
     if (text == "Nenhuma variável foi selecionada! Vai finalizar assim mesmo?") return Answer::Yes;
     return std::nullopt;
@@ -172,6 +172,10 @@ void BatchWindowHost::Modelo(anova::TForm_modelo& f) {
 void BatchWindowHost::CheckAgainstModel(const std::vector<std::string>& lines) {
   // The model window refused the structure: its messages are out, the chain stops.
   if (!anova::ModelLineFaults(lines).empty()) return;
+  // So did its name check ("Fim" names each mistyped line on standard error).
+  std::vector<std::string> columns;
+  for (int c = 0; c < table_.FieldCount(); ++c) columns.push_back(table_.FieldName(c));
+  if (!anova::ModelNameFaults(lines, columns).empty()) return;
 
   // The copy into the scratch table refuses wide tables; said before anything runs.
   if (table_.FieldCount() > anova::kMaxScratchColumns) {

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "anova/means/means_tests.h"
+#include "shell/format.h"
+#include "shell/plain_number.h"
 #include "shell/text_utils.h"
 
 namespace tolmex::batch {
@@ -70,13 +73,10 @@ int TestCode(std::string_view name) {
   return -1;
 }
 
-std::optional<double> ParseDotDecimal(std::string_view text) {
-  const std::string_view s = shell::Trim(text);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
+double NumberOption(std::string_view option, std::string_view text) {
+  const auto v = shell::PlainReal(text);
+  if (!v) throw BatchRefusal(shell::NotANumberMessage(option, text));
+  return *v;
 }
 
 std::vector<std::vector<std::string>> ParseContrastList(std::string_view text) {
@@ -193,14 +193,11 @@ OptionSpec ParseOptionSpec(std::string_view text) {
   }
 
   if (spec.alpha) {
-    // The level goes unchecked in the dialog, and the tests quietly put 0.05 in place of one
-    // out of their range: a level that would not be used as written is refused here.
-    const double top = spec.code == 5 ? 1.0 : 0.5;  // Scott-Knott takes levels up to 1
-    const auto level = ParseDotDecimal(*spec.alpha);
-    if (!level || !(*level > 0 && *level < top))
-      throw BatchRefusal(where + "nível de significância errado! " + Quoted(*spec.alpha) +
-                         " não é um número maior que 0 e menor que " + (top == 1.0 ? "1" : "0.5") +
-                         ", com \".\" como separador decimal");
+    // Not a number: refused, where the option window would put 0.05 with a message. A number
+    // out of the test's range is replaced by the test itself (see LevelReplacements).
+    if (!shell::PlainReal(*spec.alpha))
+      throw BatchRefusal(where + "nível de significância errado! " +
+                         shell::NotANumberMessage("o nível", *spec.alpha));
   }
   if (spec.code == 6 && !haveCoef)
     throw BatchRefusal(where + "contrastes pede os coeficientes em coef=");
@@ -273,13 +270,37 @@ void CheckOptions(BatchOptions& o) {
                          Quoted(m.response) + " tem " + std::to_string(m.codes.size()) + ")");
   o.transformacoes = std::move(merged);
 
-  const auto k = ParseDotDecimal(o.kWaller);
-  if (!k || !(*k > 1))
-    throw BatchRefusal("--k-waller " + Quoted(o.kWaller) +
-                       ": K deve ser um número maior que 1, com \".\" como separador decimal");
-  o.kWallerValue = *k;
+  const double k = NumberOption("--k-waller", o.kWaller);
+  if (!(k > 1))
+    throw BatchRefusal("--k-waller " + Quoted(o.kWaller) + ": K deve ser um número maior que 1");
+  o.kWallerValue = k;
 
   o.outputKind = o.saida.empty() ? OutputKind::Stdout : OutputKindOf(o.saida);
+}
+
+std::vector<std::string> LevelReplacements(const BatchOptions& options) {
+  std::vector<std::string> notes;
+  for (const OptionSpec& spec : options.opcoes) {
+    if (!spec.alpha) continue;
+    const auto level = shell::PlainReal(*spec.alpha);
+    if (!level) continue;
+    // The level each test uses in place of the given one (contrasts: above 0 and at most 0.5).
+    double used = *level;
+    switch (spec.code) {
+      case 1: used = anova::NivelTukey(*level); break;
+      case 2: used = anova::NivelSNK(*level); break;
+      case 3:
+      case 4: used = anova::NivelAgrupa(*level); break;
+      case 5: used = anova::NivelScottKnott(*level); break;
+      case 6: used = *level > 0 && *level <= 0.5 ? *level : 0.05; break;
+      default: break;
+    }
+    if (used != *level)
+      notes.push_back("--opcao " + Quoted(spec.text) + ": nível de significância " +
+                      Quoted(*spec.alpha) + " fora do intervalo do teste; usado " +
+                      shell::FormatGeneral(used, shell::NumberLocale::Dot()));
+  }
+  return notes;
 }
 
 }  // namespace tolmex::batch

@@ -98,8 +98,9 @@ int TransformCodeOf(std::string_view name);
 // Parses one "--transformacao NOME=COD[,COD]..." text. Throws BatchRefusal.
 TransformSpec ParseTransformSpec(std::string_view text);
 
-// A number with "." as the decimal separator, the whole text (blanks around allowed).
-std::optional<double> ParseDotDecimal(std::string_view text);
+// The value of an option that holds one number (shell::PlainReal: "," or "." as the decimal
+// mark). Throws BatchRefusal naming the option when the text is not a number.
+double NumberOption(std::string_view option, std::string_view text);
 
 // The output kind of "--saida" by its extension (.txt or .rtf, any letter case).
 // Throws BatchRefusal.
@@ -108,5 +109,9 @@ OutputKind OutputKindOf(const std::string& path);
 // Checks that need all options together (responses of the transformations, counts).
 // Throws BatchRefusal.
 void CheckOptions(BatchOptions& options);
+
+// One note per "--opcao" whose significance level lies outside its test's range: the level
+// the test uses instead, for standard error (the run goes on with it).
+std::vector<std::string> LevelReplacements(const BatchOptions& options);
 
 }  // namespace tolmex::batch

@@ -42,6 +42,7 @@ int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
     if (o.recuperacao && plan.design->kind != data::DesignKind::Latice)
       throw BatchRefusal("--recuperacao só vale para o plano de um látice");
   }
+  for (const std::string& note : LevelReplacements(o)) err << "tolmex-batch: " << note << '\n';
 
   BatchPrompter prompter(err);
   BatchTableSource source(std::move(table), o.tabela);  // one copy of the table, not two

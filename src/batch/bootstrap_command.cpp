@@ -6,7 +6,10 @@
 
 #include "batch/batch_common.h"
 #include "batch/batch_prompter.h"
+#include "bootstrap/bootstrap_run.h"
 #include "bootstrap/mcp_form.h"
+#include "shell/format.h"
+#include "shell/plain_number.h"
 #include "shell/random.h"
 #include "shell/report.h"
 #include "shell/window_host.h"
@@ -45,7 +48,21 @@ Opcoes LeOpcoes(const std::vector<std::string>& args, bool& ajuda) {
                        "\": use tukey, snk, scott-knott ou controle");
   if (o.controle && o.procedimento != "controle")
     throw BatchRefusal("--controle vale só com --procedimento controle");
+  // Options that hold one number: a text that is not one is refused, naming the option.
+  if (o.alfa) NumberOption("--alfa", *o.alfa);
+  for (const auto& [name, value] : {std::pair{"--reamostras", o.reamostras}, std::pair{"--decimais", o.decimais}})
+    if (value && !shell::PlainInteger(*value))
+      throw BatchRefusal(std::string(name) + " \"" + *value + "\": use um número inteiro");
   return o;
+}
+
+// A number out of its box's range is replaced as the window replaces it: one line each.
+void NotasDeIntervalo(const Opcoes& o, std::ostream& err) {
+  if (o.alfa && bootstrap::LeAlfa(*o.alfa) != *shell::PlainReal(*o.alfa))
+    err << "tolmex-batch: --alfa \"" << *o.alfa << "\" fora de 0.0001 a 0.9999; usado "
+        << shell::FormatGeneral(bootstrap::LeAlfa(*o.alfa), shell::NumberLocale::Dot()) << '\n';
+  if (o.decimais && bootstrap::LeDecimais(*o.decimais) != *shell::PlainInteger(*o.decimais))
+    err << "tolmex-batch: --decimais \"" << *o.decimais << "\" fora de 0 a 15; usado 6\n";
 }
 
 // The table read from --tabela, opened by "Arquivo"; its file name is the path as given.
@@ -125,8 +142,8 @@ const std::string& BootstrapHelpText() {
       "                      a saída de erros para repetir a análise\n"
       "  --saida ARQ         grava o relatório em .txt ou .rtf em vez da saída padrão\n"
       "\n"
-      "Os textos de --reamostras, --alfa e --decimais são lidos como na janela: um texto que\n"
-      "não é número vale o padrão.\n"
+      "--alfa aceita vírgula ou ponto decimal; um valor fora do intervalo da janela é trocado\n"
+      "como a janela o troca, com um aviso na saída de erros.\n"
       "\n"
       "Exemplo:\n"
       "  tolmex-batch bootstrap --tabela examples/dic_feijao.fdt --classe Cultivar --resposta Prod \\\n"
@@ -143,6 +160,7 @@ int RunBootstrapCommand(const std::vector<std::string>& args, std::ostream& out,
       out << BootstrapHelpText();
       return kExitOk;
     }
+    NotasDeIntervalo(o, err);
     FonteBatch fonte(ReadInputTable(o.tabela, 0, {}, &err), o.tabela);
     std::uint64_t semente = 0;
     if (o.semente) {
@@ -161,9 +179,7 @@ int RunBootstrapCommand(const std::vector<std::string>& args, std::ostream& out,
     form.FixSeed(semente);
     bootstrap::RunBootstrapChain(form, host, fonte);
     const bootstrap::ResultadoRun& r = form.UltimoResultado();
-    if (r.desfecho == bootstrap::Desfecho::Nada)
-      throw BatchRefusal("a variável resposta é a coluna classificatória: nada a analisar");
-    if (r.desfecho == bootstrap::Desfecho::Recusado) {
+    if (r.desfecho == bootstrap::Desfecho::Recusado || r.desfecho == bootstrap::Desfecho::Nada) {
       // Boxes were already written to standard error; report lines are written here.
       if (prompter.Shown().empty() || prompter.Shown().back() != r.mensagem)
         err << r.mensagem << '\n';

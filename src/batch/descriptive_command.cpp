@@ -11,6 +11,7 @@
 #include "normality/sample_tests.h"
 #include "shell/app_state.h"
 #include "shell/format.h"
+#include "shell/plain_number.h"
 #include "shell/window_host.h"
 
 namespace tolmex::batch {
@@ -57,6 +58,9 @@ class Host : public shell::WindowHost {
       f.Ok();
     } else if (name == TForm_Est_Desc::kName) {
       auto& f = static_cast<TForm_Est_Desc&>(form);
+      // Shown again: "Finalizar" found fewer than two values (the warning is out).
+      if (f.count > 0 || typed_) throw BatchRefusal("--valores: dê pelo menos dois valores");
+      typed_ = true;
       std::istringstream in(*o_.valores);
       std::string v;
       while (in >> v) {
@@ -81,8 +85,8 @@ class Host : public shell::WindowHost {
       f.Finalizar();
       // The window puts a range outside the table, or reversed, back into it: say which rows
       // are analysed, so that the report is not taken for the range asked.
-      const double askedFirst = descriptive::ParseDotNumber(f.ObsI).value_or(1);
-      const double askedLast = descriptive::ParseDotNumber(f.ObsF).value_or(1);
+      const double askedFirst = shell::PlainReal(f.ObsI).value_or(1);
+      const double askedLast = shell::PlainReal(f.ObsF).value_or(1);
       if (askedFirst != f.first || askedLast != f.last)
         err_ << "tolmex-batch: --linhas " << f.ObsI << ":" << f.ObsF
              << " fora da tabela ou invertido; analisadas as linhas "
@@ -149,7 +153,27 @@ class Host : public shell::WindowHost {
   BatchPrompter& prompter_;
   std::ostream& err_;
   shell::Report* shown_ = nullptr;
+  bool typed_ = false;
 };
+
+// A number out of its window's range is replaced as the window replaces it: one line each.
+std::vector<std::string> RangeNotes(const DescritivasOptions& o) {
+  std::vector<std::string> notes;
+  if (o.alfa) {
+    const double a = *shell::PlainReal(*o.alfa);
+    if (descriptive::ReadAlpha(*o.alfa) != a)
+      notes.push_back("--alfa \"" + *o.alfa + "\" fora de 0 a 0.5; usado 0.05");
+  }
+  if (o.decimais && descriptive::ReadDecimals(*o.decimais) != *shell::PlainInteger(*o.decimais))
+    notes.push_back("--decimais \"" + *o.decimais + "\" fora de 0 a 19; usado 12");
+  if (o.frequencias && *o.frequencias != "scott" && *o.frequencias != "empirico") {
+    const double k = *shell::PlainReal(*o.frequencias);
+    if (k <= 1 || k > descriptive::kMaxClassesDigitadas)
+      notes.push_back("--frequencias \"" + *o.frequencias +
+                      "\": número de classes fora do intervalo; usado o método empírico");
+  }
+  return notes;
+}
 
 }  // namespace
 
@@ -190,7 +214,7 @@ DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args)
     if (colon == std::string::npos) throw BatchRefusal("--linhas: use I:F (primeira e última linha)");
     o.linhas = std::make_pair(linhas->substr(0, colon), linhas->substr(colon + 1));
     // The window reads a text that is not a number as row 1; here it is a mistake.
-    if (!descriptive::ParseDotNumber(o.linhas->first) || !descriptive::ParseDotNumber(o.linhas->second))
+    if (!shell::PlainReal(o.linhas->first) || !shell::PlainReal(o.linhas->second))
       throw BatchRefusal("--linhas \"" + *linhas + "\": I e F são números de linha");
   }
   if (percentis) {
@@ -202,7 +226,7 @@ DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args)
     if (colon != std::string::npos) {
       const std::string p = percentis->substr(colon + 1);
       if (p == "5") o.passoPercentil = 0;
-      else if (p == "2.5") o.passoPercentil = 1;
+      else if (p == "2.5" || p == "2,5") o.passoPercentil = 1;
       else if (p == "1") o.passoPercentil = 2;
       else throw BatchRefusal("--percentis: o passo é 5, 2.5 ou 1 (em %)");
     }
@@ -213,6 +237,13 @@ DescritivasOptions ParseDescritivasOptions(const std::vector<std::string>& args)
   if (o.alternativa && *o.alternativa != "diferente" && *o.alternativa != "maior" &&
       *o.alternativa != "menor")
     throw BatchRefusal("--alternativa \"" + *o.alternativa + "\": use diferente, maior ou menor");
+  // Options that hold one number: a text that is not a number is refused, naming the option.
+  if (o.alfa) NumberOption("--alfa", *o.alfa);
+  if (o.m0) NumberOption("--m0", *o.m0);
+  if (o.decimais && !shell::PlainInteger(*o.decimais))
+    throw BatchRefusal("--decimais \"" + *o.decimais + "\": use um número inteiro de 0 a 19");
+  if (o.frequencias && *o.frequencias != "scott" && *o.frequencias != "empirico")
+    NumberOption("--frequencias", *o.frequencias);
   if ((o.m0 || o.alternativa) && o.testes.empty())
     throw BatchRefusal(std::string(o.m0 ? "--m0" : "--alternativa") +
                        " vale para os testes da média: falta --teste t|sinal|wilcoxon");
@@ -227,6 +258,7 @@ int RunDescriptiveCommand(const std::vector<std::string>& args, std::ostream& ou
       return kExitOk;
     }
     const DescritivasOptions o = ParseDescritivasOptions(args);
+    for (const std::string& note : RangeNotes(o)) err << "tolmex-batch: " << note << '\n';
     data::DataTable table;
     if (!o.valores) {
       table = ReadInputTable(o.tabela, 0, {}, &err);
@@ -279,7 +311,7 @@ const std::string& DescriptiveHelpText() {
       "                     I fora de 1 a N (N linhas na tabela) vale 1, F fora de 1 a N vale N,\n"
       "                     e I > F analisa todas as linhas; a saída de erros diz quais foram.\n"
       "  --decimais D       número de casas decimais (0 a 19; outro valor: 12).\n"
-      "  --alfa A           nível de significância com \".\" decimal (padrão 0.05).\n"
+      "  --alfa A           nível de significância, vírgula ou ponto decimal (padrão 0.05).\n"
       "  --percentis METODO[:PASSO]\n"
       "                     percentis pelo método 1 a 5, de PASSO em PASSO % (5, 2.5 ou 1;\n"
       "                     padrão 5).\n"
@@ -291,12 +323,11 @@ const std::string& DescriptiveHelpText() {
       "  --teste t|sinal|wilcoxon...\n"
       "                     testes de hipótese H0: M = m0 (t de Student, sinal, postos com sinais\n"
       "                     de Wilcoxon), na ordem t, sinal, Wilcoxon.\n"
-      "  --m0 M             o valor de m0 com \".\" decimal (padrão 0; um texto que não é número\n"
-      "                     vale 0, como na janela).\n"
+      "  --m0 M             o valor de m0, vírgula ou ponto decimal (padrão 0).\n"
       "  --alternativa diferente|maior|menor\n"
       "                     hipótese alternativa H1: m <> m0, m > m0 ou m < m0 (padrão diferente).\n"
-      "  --valores \"X X ...\" amostra digitada (\".\" decimal): tabela de freqüências por Scott,\n"
-      "                     mediana e moda.\n"
+      "  --valores \"X X ...\" amostra digitada, valores separados por espaços (vírgula ou ponto\n"
+      "                     decimal): tabela de freqüências por Scott, mediana e moda.\n"
       "  --saida ARQUIVO    grava o relatório (.txt ou .rtf) em vez de escrevê-lo na saída padrão.\n"
       "\n"
       "Exemplos:\n"

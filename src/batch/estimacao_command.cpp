@@ -49,6 +49,11 @@ int RunTable(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
       throw BatchRefusal("--" + name + " não se aplica com --tabela");
   if (!a.Has("variavel")) throw BatchRefusal("falta --variavel (as colunas a analisar)");
   if (a.Has("saida")) OutputKindOf(a.Get("saida"));
+  if (a.Has("alfa")) {
+    // Not a number: refused; out of 0 to 1: the window's 0.05, said on standard error.
+    const double alfa = NumberOption("--alfa", a.Get("alfa"));
+    if (alfa < 0 || alfa > 1) err << "tolmex-batch: --alfa \"" << a.Get("alfa") << "\" fora de 0 a 1; usado 0.05\n";
+  }
   data::DataTable loaded = ReadInputTable(a.Get("tabela"), 0, {}, &err);
   const auto column = [&](const std::string& name) {
     const int c = loaded.FieldIndex(name);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "batch/batch_common.h"
+#include "shell/plain_number.h"
 
 namespace tolmex::batch {
 
@@ -44,6 +45,15 @@ const InferenceParam& ChosenInferenceParam(const SimpleArgs& a,
     bool allowed = name == "saida" || found->fields.count(name) > 0;
     for (const char* also : alsoAllowed) allowed = allowed || name == also;
     if (!allowed) throw BatchRefusal("--" + name + " não se aplica ao parâmetro " + found->word);
+    // Every field holds one number: a text that is not one is refused, naming the option.
+    if (name == "saida") continue;
+    const std::string& text = a.Get(name);
+    if (name == "n" || name == "n1" || name == "n2" || name == "y") {
+      if (!shell::PlainInteger(text))
+        throw BatchRefusal("--" + name + " \"" + text + "\": use um número inteiro");
+    } else {
+      NumberOption("--" + name, text);
+    }
   }
   return *found;
 }

@@ -5,7 +5,7 @@
 #include "batch/batch_common.h"
 #include "batch/batch_prompter.h"
 #include "kernel/kernel_chain.h"
-#include "shell/number_locale.h"
+#include "shell/plain_number.h"
 #include "shell/report.h"
 #include "shell/window_host.h"
 
@@ -43,15 +43,11 @@ KernelOptions Read(const SubcommandOptions& a) {
     if (h->size() == 2 && (*h)[0] == 'h' && (*h)[1] >= '1' && (*h)[1] <= '4') {
       o.ruleIndex = (*h)[1] - '1';
     } else {
-      const auto v = ParseDotDecimal(*h);
-      if (!v || !(*v > 0))
-        throw BatchRefusal("--h \"" + *h + "\": use h1, h2, h3, h4 ou um número positivo com "
-                           "\".\" decimal");
-      // The edit reads the user's decimal separator.
-      std::string typed = *h;
-      for (char& c : typed)
-        if (c == '.') c = shell::CurrentNumberLocale().decimalSeparator;
-      o.hValue = typed;
+      const auto v = shell::PlainReal(*h);
+      if (!v) throw BatchRefusal(shell::NotANumberMessage("--h", *h) + "; ou use h1, h2, h3, h4");
+      if (!(*v > 0))
+        throw BatchRefusal("--h \"" + *h + "\": use h1, h2, h3, h4 ou um número positivo");
+      o.hValue = *h;
     }
   }
   o.pontos = a.One("--pontos");
@@ -117,7 +113,7 @@ const std::string& KernelHelpText() {
       "  --tabela ARQ       tabela .fdt, .csv, .ods ou .xlsx\n"
       "  --variavel NOME    coluna numérica a estimar (células vazias ficam de fora)\n"
       "  --kernel K         núcleo (padrão gaussiana)\n"
-      "  --h REGRA|VALOR    regra de h (padrão h2) ou um h positivo com \".\" decimal\n"
+      "  --h REGRA|VALOR    regra de h (padrão h2) ou um h positivo (vírgula ou ponto decimal)\n"
       "  --pontos C         número de pontos da grade, 11 a 100000 (padrão 200); com --h VALOR\n"
       "                     a grade usa esse h\n"
       "  --sem-relatorio    responde Não à pergunta do relatório: só o título é escrito\n"

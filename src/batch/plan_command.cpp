@@ -165,7 +165,10 @@ class PlanHost : public shell::WindowHost {
         f.Ed_Nivel = all[i].levels;
         f.Bt_OkClick();
         if (!f.Ok_Fat[i + 1]) {
-          if (p_.Shown().size() == shown)
+          // The window's own warning names the factor by its position: name the option too.
+          const bool incomplete = p_.Shown().size() == shown ||
+                                  p_.Shown().back().find(plans::kFatorIncompleto) != std::string::npos;
+          if (incomplete)
             err_ << "tolmex-batch: " << (i < o_.plot.size() ? "--fator" : "--fator-sub") << " \""
                  << all[i].text << "\": o nome não pode ser vazio e o número de níveis deve ser "
                  << "um inteiro de pelo menos 2\n";
@@ -259,7 +262,7 @@ const std::string& PlanHelpText() {
       "  --blocos S           número de blocos por repetição do látice\n"
       "  --tamanho K          parcelas por bloco (k = s nos látices quadrados, k < s retangulares)\n"
       "  --parcela-inicial N  número da primeira parcela; padrão 1\n"
-      "  --plano ARQ          arquivo do plano (dic e dbc acrescentam .fdt a um nome sem extensão)\n"
+      "  --plano ARQ          arquivo do plano (.fdt é acrescentado a um nome sem extensão)\n"
       "  --sobrescrever       substitui um arquivo existente (sem esta opção: situação 2)\n"
       "  --semente N          semente do sorteio; sem ela, \"semente: N\" sai na saída de erros\n"
       "  --saida ARQ          grava o caderno de campo em .txt ou .rtf em vez da saída padrão\n"

@@ -6,6 +6,7 @@
 #include "batch/panel_batch.h"
 #include "calculators/calculator_forms.h"
 #include "shell/app_state.h"
+#include "shell/plain_number.h"
 
 namespace tolmex::batch {
 
@@ -65,6 +66,13 @@ int Run(const SimpleArgs& a, std::ostream& out, std::ostream& err) {
       if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
         throw BatchRefusal("--" + std::string(gl) + " \"" + v + "\": use um número inteiro, só com algarismos");
     }
+
+  // Options that hold one number: a text that is not one is refused, naming the option.
+  for (const char* real : {"p", "k", "media", "variancia", "xc", "gl", "nc", "tc", "x2c", "fc"})
+    if (a.Has(real)) NumberOption(std::string("--") + real, a.Get(real));
+  for (const char* whole : {"n", "y"})
+    if (a.Has(whole) && !shell::PlainInteger(a.Get(whole)))
+      throw BatchRefusal("--" + std::string(whole) + " \"" + a.Get(whole) + "\": use um número inteiro");
 
   PanelBatchPrompter prompter(err);
   const bool confirm = a.flags.count("confirmar") > 0;
@@ -158,8 +166,8 @@ const std::string& ProbabilidadeHelpText() {
       "  probabilidade f --gl1 V1 --gl2 V2 (--fc X | --p P)\n"
       "  [--saida ARQ.txt|ARQ.rtf]\n"
       "\n"
-      "Os valores são lidos como nas janelas (ponto decimal). --evento: igual P(Y = y) (padrão),\n"
-      "maior P(Y > y), ate P(Y <= y). Nas contínuas, --p é a probabilidade da cauda superior\n"
+      "Os valores são lidos como nas janelas (vírgula ou ponto decimal). --evento: igual\n"
+      "P(Y = y) (padrão), maior P(Y > y), ate P(Y <= y). Nas contínuas, --p é a probabilidade da cauda superior\n"
       "(P(X > xc) = p) cujo quantil se quer. --completa escreve a distribuição inteira; acima de\n"
       "n = 1000 (ou k = 10^6) só com --confirmar. Em qui2, --nc vale só com --x2c: o quantil\n"
       "(--p) é o da qui-quadrado central, e --nc com --p é recusado.\n"

@@ -46,6 +46,8 @@ RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
     o.metodo = a.One("--metodo").value_or("");
     o.alfaPermanencia = a.One("--alfa-permanencia");
     o.alfaEntrada = a.One("--alfa-entrada");
+    if (o.alfaPermanencia) NumberOption("--alfa-permanencia", *o.alfaPermanencia);
+    if (o.alfaEntrada) NumberOption("--alfa-entrada", *o.alfaEntrada);
   } else {
     o.blocos = a.One("--blocos");
     o.pressupostos = a.Flag("--pressupostos");
@@ -124,6 +126,8 @@ class Host : public shell::WindowHost {
         f.SelectResponse(at, true);
       }
       f.Ajustar();
+      // The window said what is missing (on standard error) and stayed open.
+      if (!f.Closed()) throw BatchRefusal("modelo recusado: análise não executada");
     } else if (name == regression::TRL3::kName) {
       auto& f = static_cast<regression::TRL3&>(form);
       if (o_.blocos) f.op = Blocos(*o_.blocos);
@@ -138,7 +142,7 @@ class Host : public shell::WindowHost {
       if (o_.alfaPermanencia) f.Ed_alfa_p = *o_.alfaPermanencia;
       if (o_.alfaEntrada) f.Ed_alfa_e = *o_.alfaEntrada;
       f.Ok();
-      if (!f.Closed()) throw BatchRefusal("nível de significância inválido: use um número entre 0 e 1, com ponto decimal");
+      if (!f.Closed()) throw BatchRefusal("nível de significância inválido: use um número entre 0 e 1");
     } else {
       throw BatchRefusal("janela inesperada: " + std::string(name));
     }
@@ -240,7 +244,7 @@ const std::string& SelecaoHelpText() {
       "\n"
       "  --metodo           backward (eliminação), forward (inclusão) ou stepwise\n"
       "  --alfa-permanencia nível de significância para ficar no modelo (backward e stepwise),\n"
-      "                     0 < A < 1 com ponto decimal; padrão 0.05\n"
+      "                     0 < A < 1 (vírgula ou ponto decimal); padrão 0.05\n"
       "  --alfa-entrada     nível de significância para entrar (forward e stepwise); padrão 0.05\n"
       "  --tabela, --termo, --resposta, --saida: como em \"tolmex-batch regressao\"\n"
       "\n"

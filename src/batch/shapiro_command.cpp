@@ -9,6 +9,7 @@
 #include "normality/normality_chain.h"
 #include "normality/tsw01_form.h"
 #include "shell/app_state.h"
+#include "shell/plain_number.h"
 #include "shell/window_host.h"
 
 namespace tolmex::batch {
@@ -49,6 +50,11 @@ ShapiroOptions Parse(const std::vector<std::string>& args) {
   if (table && (!seenTabela || o.variaveis.empty()))
     throw BatchRefusal("--tabela e --variavel vão juntas");
   if (prob && (!o.n || !o.w)) throw BatchRefusal("--n e --w vão juntas");
+  // Options that hold one number: a text that is not one is refused, naming the option.
+  for (const auto& [name, value] : {std::pair{"--n", o.n}, std::pair{"--coeficientes", o.coeficientes}})
+    if (value && !shell::PlainInteger(*value))
+      throw BatchRefusal(std::string(name) + " \"" + *value + "\": use um número inteiro");
+  if (o.w) NumberOption("--w", *o.w);
   if (!o.saida.empty()) OutputKindOf(o.saida);  // refuses a bad extension before the run
   return o;
 }
@@ -122,15 +128,7 @@ int Run(const ShapiroOptions& o, std::ostream& out, std::ostream& err) {
     normality::ShapiroProbabilidade(tsw01, ports);
 
   if (!host.report || prompter.Problems() > 0) {
-    // A refused value: the box said why, or the value is not a number the box takes.
-    if (prompter.Problems() == 0) {
-      if (o.coeficientes)
-        err << "tolmex-batch: --coeficientes " << Quoted(*o.coeficientes)
-            << ": use um número inteiro\n";
-      else
-        err << "tolmex-batch: --n " << Quoted(*o.n) << " ou --w " << Quoted(*o.w)
-            << ": use um inteiro para n e um número com ponto decimal para W\n";
-    }
+    // A refused value: the box said why.
     err << "tolmex-batch: análise não executada (entrada recusada)\n";
     return kExitRefused;
   }
@@ -155,7 +153,7 @@ const std::string& ShapiroWilkHelpText() {
       "  --coeficientes N   valores de a(i) para uma amostra de tamanho N (\"&Calcular a(i)\"),\n"
       "                     1 a 100000\n"
       "  --n N --w W        probabilidade Pr<W para o tamanho N (3 ou mais) e o W dado, com\n"
-      "                     ponto decimal, 0 < W <= 1 (\"Calcular &probabilidade\")\n"
+      "                     vírgula ou ponto decimal, 0 < W <= 1 (\"Calcular &probabilidade\")\n"
       "  --saida ARQUIVO    grava o relatório: .txt com o texto exato (linhas CR LF) ou .rtf.\n"
       "                     Sem --saida: saída padrão, linhas LF.\n"
       "\n"

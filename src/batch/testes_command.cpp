@@ -56,8 +56,8 @@ const std::string& TestesHelpText() {
       "                   --h0 D0 [--alfa A]\n"
       "  [--saida ARQ.txt|ARQ.rtf]\n"
       "\n"
-      "Os valores são lidos como na janela \"Testes de hipóteses\" (ponto decimal); --alfa vale 0.05\n"
-      "quando omitido.\n"
+      "Os valores são lidos como na janela \"Testes de hipóteses\" (vírgula ou ponto decimal);\n"
+      "--alfa vale 0.05 quando omitido.\n"
       "\n"
       "Exemplo:\n"
       "  tolmex-batch testes media --media 10.5 --n 16 --variancia 4 --h0 10\n";

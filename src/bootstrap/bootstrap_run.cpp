@@ -1,12 +1,14 @@
 #include "bootstrap/bootstrap_run.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "bootstrap/bootstrap_compute.h"
 #include "bootstrap/bootstrap_report.h"
 #include "data/data_table.h"
 #include "shell/finite_values.h"
+#include "shell/plain_number.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
 #include "shell/text_utils.h"
@@ -68,18 +70,8 @@ std::optional<int> LeReamostras(const std::string& text) {
   return static_cast<int>(*v);
 }
 
-std::optional<double> LeNumero(const std::string& text) {
-  std::string_view s = shell::Trim(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+' || s.front() == ' ') return std::nullopt;
-  double v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 double LeAlfa(const std::string& text) {
-  double a = LeNumero(text).value_or(0.05);
+  double a = shell::PlainReal(text).value_or(0.05);
   if (a < 0.0001) a = 0.0001;
   if (a > 0.9999) a = 0.9999;
   return a;
@@ -112,7 +104,10 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
   }
   const int resposta = table->FieldIndex(c.resposta);
   if (resposta < 0) return box(ColunaSumiu(c.resposta));
-  if (resposta == classe) return {Desfecho::Nada, {}};
+  if (resposta == classe) {
+    prompter.Warning(kRespostaEClasse);
+    return {Desfecho::Nada, kRespostaEClasse};
+  }
   if (!data::IsNumeric(table->DataType(resposta))) return box(kRespostaTexto);
 
   // A response or a numeric class that is not a finite number, or responses whose sums
@@ -140,14 +135,25 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
   const int k = static_cast<int>(nome_tr.size());
 
   // The control: a number for a numeric class column, a name for a text one; the last
-  // treatment of that name, treatment 1 when none matches.
+  // treatment of that name. Left empty, treatment 1; one that names no treatment is refused.
   int controle = 0;
-  if (c.opcao == Opcao::Controle) {
-    const std::string alvo = data::IsNumeric(table->DataType(classe))
-                                 ? NomeNumerico(LeNumero(c.Ed_no_co).value_or(1.0), decimais)
-                                 : c.Ed_no_co;
+  if (c.opcao == Opcao::Controle && !shell::Trim(c.Ed_no_co).empty()) {
+    const auto numero = shell::PlainReal(c.Ed_no_co);
+    const bool numerica = data::IsNumeric(table->DataType(classe));
+    const std::string alvo = numerica ? (numero ? NomeNumerico(*numero, decimais) : std::string())
+                                      : c.Ed_no_co;
+    controle = -1;
     for (int i = 0; i < k; ++i)
       if (nome_tr[static_cast<std::size_t>(i)].nome == alvo) controle = i;
+    if (controle < 0 && k >= 2) {
+      std::string nomes;
+      for (int i = 0; i < k && i < 10; ++i)
+        nomes += (i ? ", " : "") + std::string(shell::Trim(nome_tr[static_cast<std::size_t>(i)].nome));
+      if (k > 10) nomes += ", ...";
+      return box("O controle \"" + c.Ed_no_co + "\" não é um tratamento de " + table->FieldName(classe) +
+                 " (" + nomes + ")");
+    }
+    controle = std::max(controle, 0);
   }
 
   if (k < 2) return linha(kDoisTratamentos);

@@ -29,6 +29,8 @@ inline constexpr const char* kReamostragensDemais =
 inline constexpr const char* kProgresso = "Calculando as reamostragens de bootstrap...";
 inline constexpr const char* kCancelado = "Operação cancelada pelo usuário.";
 inline constexpr const char* kRespostaTexto = "A variável resposta deve ser numérica";
+inline constexpr const char* kRespostaEClasse =
+    "A variável resposta é a própria coluna de classes: escolha outra coluna como resposta.";
 inline constexpr const char* kDoisTratamentos = "São necessários pelo menos dois tratamentos";
 inline constexpr const char* kSemGlErro =
     "Não há graus de liberdade para o erro: cada tratamento tem um só valor";
@@ -56,7 +58,6 @@ struct Configuracao {
 int LeDecimais(const std::string& text);                 // 6 unless an integer 0..15
 std::optional<int> LeReamostras(const std::string& text);  // 2000 for a non-number; nullopt out of 1..10^6
 double LeAlfa(const std::string& text);                  // 0.05 for a non-number; limited to 0.0001..0.9999
-std::optional<double> LeNumero(const std::string& text);  // "." decimals, the whole text
 
 enum class Desfecho {
   Analisado,   // the report holds an analysis

@@ -17,6 +17,12 @@ std::string Escolhido(const std::vector<std::string>& itens, int i) {
   return i >= 0 && i < static_cast<int>(itens.size()) ? itens[static_cast<std::size_t>(i)]
                                                       : std::string();
 }
+// The response offered first: the first numeric column other than the class column.
+int PrimeiraNumerica(const data::DataTable& t, int classe) {
+  for (int i = 0; i < t.FieldCount(); ++i)
+    if (i != classe && data::IsNumeric(t.DataType(i))) return i;
+  return 0;
+}
 int Posicao(const std::vector<std::string>& itens, const std::string& nome) {
   for (std::size_t i = 0; i < itens.size(); ++i)
     if (itens[i] == nome) return static_cast<int>(i);
@@ -49,7 +55,7 @@ void TMCPMain::Lista(const std::string& classe, const std::string& resposta, boo
   Variaveis = VarClass;
   if (VarClass.empty()) return;
   VarClassIndex = classe.empty() ? 0 : Posicao(VarClass, classe);
-  VariaveisIndex = resposta.empty() ? 0 : Posicao(Variaveis, resposta);
+  VariaveisIndex = resposta.empty() ? PrimeiraNumerica(t, VarClassIndex) : Posicao(Variaveis, resposta);
   if (avisar && VarClassIndex < 0) prompter_.Warning(ColunaSumiu(classe));
   if (avisar && VariaveisIndex < 0 && resposta != classe) prompter_.Warning(ColunaSumiu(resposta));
 }
@@ -64,7 +70,7 @@ void TMCPMain::Show() {
   // A table opened elsewhere: its columns, keeping the choices that still exist.
   Lista(c.classe, c.resposta, false);
   if (VarClassIndex < 0 && !VarClass.empty()) VarClassIndex = 0;
-  if (VariaveisIndex < 0 && !Variaveis.empty()) VariaveisIndex = 0;
+  if (VariaveisIndex < 0 && !Variaveis.empty()) VariaveisIndex = PrimeiraNumerica(fonte_.Table(), VarClassIndex);
 }
 
 void TMCPMain::Activate() {
@@ -76,8 +82,8 @@ void TMCPMain::AbrirArq() {
   VarClass.clear();
   Variaveis.clear();
   VarClassIndex = VariaveisIndex = -1;
-  fonte_.CloseTable();
-  fonte_.LoadTable();
+  // Cancelled when asked about unsaved edits: the edited table is the one analysed.
+  if (fonte_.CloseAsking()) fonte_.LoadTable();
   data::DataTable& t = fonte_.Table();
   if (!t.Active()) return;
   Lista({}, {}, false);
@@ -100,7 +106,7 @@ void TMCPMain::Analisar() {
 void RunBootstrapChain(TMCPMain& form, shell::WindowHost& host, FonteTabela& fonte) {
   form.Show();
   host.ShowModal(form);
-  if (fonte.Table().Active()) fonte.CloseTable();
+  fonte.CloseAsking();
 }
 
 }  // namespace tolmex::bootstrap

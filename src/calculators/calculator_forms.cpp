@@ -325,7 +325,9 @@ TForm_Calc_Prb::TForm_Calc_Prb(shell::AppState& app, std::array<shell::PanelForm
 
 void TForm_Calc_Prb::OnButton(std::string_view) {
   const int k = Selected("Distribuicao");
-  app_.FormNotaRich.ClearText();
+  // Results of this run not yet moved to the run report stay until "Sair - Relatório".
+  if (firstChoice_) app_.FormNotaRich.ClearText();
+  firstChoice_ = false;
   Append(std::string(kTitles[static_cast<std::size_t>(k)]) + kCrLf);
   shell::PanelForm& calc = *calculators_[static_cast<std::size_t>(k)];
   calc.Reopen();
@@ -336,9 +338,14 @@ CalculatorWindows::CalculatorWindows(shell::AppState& app)
     : bin(app), poi(app), normal(app), t(app), qui(app), f(app),
       chooser(app, {&bin, &poi, &normal, &t, &qui, &f}) {}
 
+void TForm_Calc_Prb::StartRun() {
+  firstChoice_ = true;
+  Reopen();
+}
+
 void RunCalculatorsChain(CalculatorWindows& w, shell::AppState& app) {
   app.NewRunReport();
-  w.chooser.Reopen();
+  w.chooser.StartRun();
   app.host().ShowModal(w.chooser);
 }
 

@@ -115,12 +115,15 @@ class TForm_Calc_Prb : public CalculatorForm {
       "Cálculo de probabilidade para qui-quadrado",
       "Cálculo de probabilidade para a distribuição F"};
   TForm_Calc_Prb(shell::AppState& app, std::array<shell::PanelForm*, 6> calculators);
+  // A new run of the command: its first choice empties the main report.
+  void StartRun();
 
  protected:
   void OnButton(std::string_view id) override;
 
  private:
   std::array<shell::PanelForm*, 6> calculators_;
+  bool firstChoice_ = true;
 };
 
 // The windows of the command, created once.

@@ -19,12 +19,12 @@
 namespace tolmex::data {
 
 inline constexpr const char* kLoadTableFilter =
-    "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox (*.db)|*.db|Arquivos dBase/FoxPro "
+    "Tabelas do Tolmex (*.fdt)|*.fdt|Arquivos Paradox (*.db)|*.db|Arquivos dBase/FoxPro "
     "(*.dbf)|*.dbf|Arquivos Texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*";
 inline constexpr const char* kCreateTableFilter =
-    "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox (*.db)|*.db|Arquivos dBase/FoxPro "
+    "Tabelas do Tolmex (*.fdt)|*.fdt|Arquivos Paradox (*.db)|*.db|Arquivos dBase/FoxPro "
     "(*.dbf)|*.dbf|Todos os arquivos (*.*)|*.*";
-inline constexpr const char* kSaveAsFilter = "Arquivo FireDAC (*.fdt)|*.fdt";
+inline constexpr const char* kSaveAsFilter = "Tabelas do Tolmex (*.fdt)|*.fdt";
 inline constexpr const char* kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
 inline constexpr const char* kBadNameChars = "Caracteres não permitidos: *, ( ou )";
 inline constexpr const char* kNothingSaved = "A tabela não foi salva.";

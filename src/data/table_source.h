@@ -25,6 +25,14 @@ class TableSource {
   // Before the table is closed or replaced: offers to save its unsaved edits; false when
   // the person cancelled (the table then stays open).
   virtual bool ConfirmDiscardEdits() { return true; }
+  // Closes the table when it is open, offering first to save its unsaved edits. False when
+  // the person cancelled: the table then stays open with its edits.
+  bool CloseAsking() {
+    if (!Table().Active()) return true;
+    if (!ConfirmDiscardEdits()) return false;
+    CloseTable();
+    return true;
+  }
 };
 
 // The data-table window's table: opening and closing go through its form, so the grid

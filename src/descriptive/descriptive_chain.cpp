@@ -12,10 +12,7 @@ DescriptiveWindows::DescriptiveWindows(ProcDescPorts ports)
 
 void RelatorioTeclado(DescriptiveWindows& w, DescriptiveChainPorts& p, shell::Report& run) {
   const std::vector<double> x = w.estDesc.Values();
-  if (x.size() < 2) {
-    p.prompter.Warning(kPoucosValores);
-    return;
-  }
+  if (x.size() < 2) return;
   // Values whose sums overflow would give a table of "Nan" and "-Inf".
   if (const auto bad = shell::FirstUnusableValue(x.data(), x.size())) {
     p.prompter.Warning("A amostra digitada contém valores não finitos (valor " +
@@ -31,6 +28,8 @@ void RelatorioTeclado(DescriptiveWindows& w, DescriptiveChainPorts& p, shell::Re
   p.host.ShowReport(run);
   w.graf.classes = std::move(classes);
   p.host.ShowModal(w.graf);
+  // In front again once the chart is closed.
+  p.host.ShowReport(run);
 }
 
 void RunDescriptiveChain(DescriptiveWindows& w, DescriptiveChainPorts& p) {
@@ -39,7 +38,14 @@ void RunDescriptiveChain(DescriptiveWindows& w, DescriptiveChainPorts& p) {
   p.mainReport.ClearText();
   p.host.ShowModal(w.dialogo);
   if (w.dialogo.digitar) {
-    p.host.ShowModal(w.estDesc);
+    // "Finalizar" with fewer than two values says so and keeps what was typed; the close box
+    // gives up.
+    for (;;) {
+      w.estDesc.finalizado = false;
+      p.host.ShowModal(w.estDesc);
+      if (w.estDesc.Values().size() >= 2 || !w.estDesc.finalizado) break;
+      p.prompter.Warning(kPoucosValores);
+    }
     RelatorioTeclado(w, p, run);
   } else {
     w.proc.Activate();

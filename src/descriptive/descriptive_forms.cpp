@@ -5,40 +5,16 @@
 
 #include "data/data_table.h"
 #include "shell/format.h"
+#include "shell/plain_number.h"
 #include "shell/prompter.h"
 #include "shell/text_utils.h"
 #include "shell/window_host.h"
 
 namespace tolmex::descriptive {
 
-std::optional<double> ParseDotNumber(std::string_view text) {
-  std::string_view s = shell::Trim(text);
-  if (s.empty()) return std::nullopt;
-  if (s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+' || s.front() == ' ') return std::nullopt;
-  double v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 double ReadAlpha(std::string_view text) {
-  std::string_view s = text;
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  bool plus = false;
-  if (!s.empty() && s.front() == '+') {
-    s.remove_prefix(1);
-    plus = true;
-  }
-  double v = 0;
-  if (!(plus && !s.empty() && s.front() == '-')) {
-    const auto [p, ec] =
-        std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || !std::isfinite(v)) v = 0;
-    (void)p;
-  }
-  if (v < 0 || v > 0.5) v = 0.05;
-  return v;
+  const auto v = shell::PlainReal(text);
+  return v && *v >= 0 && *v <= 0.5 ? *v : 0.05;
 }
 
 int ReadDecimals(std::string_view text) {
@@ -60,7 +36,7 @@ void TForm_Est_Desc::Reset() {
 }
 
 bool TForm_Est_Desc::Add(const char* warning, bool clearOnBad) {
-  if (!ParseDotNumber(Edit_elmtos)) {
+  if (!shell::PlainReal(Edit_elmtos)) {
     prompter_.Warning(warning);
     if (clearOnBad) Edit_elmtos.clear();
     focusEdit = true;
@@ -88,7 +64,7 @@ void TForm_Est_Desc::Remover() {
 std::vector<double> TForm_Est_Desc::Values() const {
   std::vector<double> v;
   v.reserve(ListBox_Amost.size());
-  for (const std::string& s : ListBox_Amost) v.push_back(ParseDotNumber(s).value_or(0));
+  for (const std::string& s : ListBox_Amost) v.push_back(shell::PlainReal(s).value_or(0));
   return v;
 }
 
@@ -121,8 +97,8 @@ void TObsSel::Activate(const data::DataTable* table) {
 }
 
 void TObsSel::Finalizar() {
-  first = ParseDotNumber(ObsI).value_or(1);
-  last = ParseDotNumber(ObsF).value_or(1);
+  first = shell::PlainReal(ObsI).value_or(1);
+  last = shell::PlainReal(ObsF).value_or(1);
   if (table_ && table_->Active()) ClampRows(first, last, table_->RecordCount());
   Close();
 }
@@ -135,7 +111,7 @@ PassoPercentil TPct_opt::Passo() const {
 void TDist_Freq::SelectKManual() {
   regra = RegraClasses::K_manual;
   const auto answer = prompter_.InputBox("Número de classes", "k : número de classes", "");
-  const auto k = answer ? ParseDotNumber(*answer) : std::nullopt;
+  const auto k = answer ? shell::PlainReal(*answer) : std::nullopt;
   // Values of 1 or less, and more classes than any table needs, are refused.
   if (!k || *k <= 1 || *k > kMaxClassesDigitadas) {
     regra = RegraClasses::MEMP;
@@ -161,8 +137,8 @@ void TProcDesc::AbrirArquivo() {
   LstVarArq.clear();
   selected.clear();
   data::DataTable& t = p_.source.Table();
-  if (t.Active()) p_.source.CloseTable();
-  p_.source.LoadTable();
+  // Cancelled when asked about unsaved edits: the edited table is the one analysed.
+  if (p_.source.CloseAsking()) p_.source.LoadTable();
   if (t.Active()) {
     for (int c = 0; c < t.FieldCount(); ++c) LstVarArq.push_back(t.FieldName(c));
     t.Last();

@@ -43,9 +43,7 @@ class DescForm : public shell::Form {
   bool closed_ = false;
 };
 
-// A number typed with "." as decimal separator: the whole text (blanks around allowed).
-std::optional<double> ParseDotNumber(std::string_view text);
-// "Alpha:": the value of the leading numeric part (0 when none); below 0 or above 0.5: 0.05.
+// "Alpha:": a number (shell::PlainReal) from 0 to 0.5; anything else is 0.05.
 double ReadAlpha(std::string_view text);
 // "Número de casas decimais do resultado:": an integer 0..19, anything else 12.
 int ReadDecimals(std::string_view text);
@@ -64,7 +62,7 @@ class TForm_Est_Desc : public DescForm {
   static constexpr const char* kName = "TForm_Est_Desc";
   static constexpr const char* kCaption = "Estatísticas Descritivas";
   static constexpr const char* kAvisoEnter =
-      "O valor deve ser um número real\r ou as decimais devem ser separadas por ponto!";
+      "O valor deve ser um número real\r(vírgula ou ponto para os decimais, sem separador de milhares)!";
   static constexpr const char* kAvisoAcrescentar = "O valor deve ser um número real!";
   explicit TForm_Est_Desc(shell::Prompter& p) : prompter_(p) {}
   std::string_view FormName() const override { return kName; }
@@ -81,7 +79,12 @@ class TForm_Est_Desc : public DescForm {
   void Enter();        // Enter in the edit box
   void Acrescentar();
   void Remover();
-  void Finalizar() { Close(); }
+  void Finalizar() {
+    finalizado = true;
+    Close();
+  }
+  // "Finalizar" closed the window (not its close box).
+  bool finalizado = false;
   // The typed values, each list text read again as a number.
   std::vector<double> Values() const;
 
@@ -141,7 +144,7 @@ class TPct_opt : public DescForm {
 class TDist_Freq : public DescForm {
  public:
   static constexpr const char* kName = "TDist_Freq";
-  static constexpr const char* kCaption = "Distibruição freqüências";
+  static constexpr const char* kCaption = "Distribuição de freqüências";
   explicit TDist_Freq(shell::Prompter& p) : prompter_(p) {}
   std::string_view FormName() const override { return kName; }
   RegraClasses regra = RegraClasses::MEMP;

@@ -32,8 +32,8 @@ KeyboardStats AnalisaTeclado(const std::vector<double>& x, Tabela_Classes& class
 std::string KeyboardReport(const std::vector<double>& x, const KeyboardStats& s,
                            const Tabela_Classes& classes);
 
-// The warning when fewer than two values were typed.
+// The warning when "Finalizar" is pressed with fewer than two values typed.
 inline constexpr const char* kPoucosValores =
-    "O  valor  deve  n  ser  >  1.  Seu  arquivo\rprovavelmente não está digitado devidamente!";
+    "Digite pelo menos dois valores (um de cada vez, teclando Enter) antes de \"Finalizar\".";
 
 }  // namespace tolmex::descriptive

@@ -153,7 +153,7 @@ void TForm_est_par2::CalcularDiferenca(const TwoSamples& s, double alpha) {
 // ------------------------------------------------------------------ column lists
 
 TForm_Est_Desc1::TForm_Est_Desc1(shell::AppState& app)
-    : InferenceForm(app, kName, "Estatísitcas descritivas") {
+    : InferenceForm(app, kName, "Estatísticas descritivas") {
   AddList("Lista", "Selecione  as variáveis a serem analisadas: ", true);
   AddLabel("Tamanho", "Tamanho da amostra: ");
   AddButton("Ok", "Ok");
@@ -217,8 +217,8 @@ double TForm_Est_Par4::Alpha() const {
 void TForm_Est_Par4::OnButton(std::string_view) {
   Close();
   data::DataTable& t = source_.Table();
-  if (t.Active()) source_.CloseTable();
-  source_.LoadTable();
+  // Cancelled when asked about unsaved edits: the edited table is the one analysed.
+  if (source_.CloseAsking()) source_.LoadTable();
   if (!t.Active()) return;
   if (Selected("Opcao") == 0) {
     desc_.Prepare(t);

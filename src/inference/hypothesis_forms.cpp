@@ -14,7 +14,7 @@ using shell::PlainReal;
 TForm_Teste_Hipo2::TForm_Teste_Hipo2(shell::AppState& app)
     : InferenceForm(app, kName, "Testes de hipóteses") {
   AddParameterFields({fields::kMedia, fields::kProporcao, fields::kVariancia, fields::kDiferenca});
-  AddEdit("Ed_Hip", "Ho: Parâmetro igual a: ");
+  AddEdit("Ed_Hip", "Ho: Parâmetro igual a: ", "0");
   AddButton("Calcular", "Calcular");
   AddButton("Relatorio", "Relatório");
 }
@@ -52,14 +52,19 @@ bool Finite(std::initializer_list<double> values) {
 }  // namespace
 
 void TForm_Teste_Hipo2::Calcular() {
+  // Ho is named when it is wrong, before the other values are looked at.
   const auto h0 = PlainReal(Text("Ed_Hip"));
+  if (!h0) return Warn(shell::NotANumberMessage("Ho", Text("Ed_Hip")));
+  if (parametro_ == Proporcao && (*h0 < 0 || *h0 > 1))
+    return Warn("Ho: a proporção deve estar entre 0 e 1.");
+  if (parametro_ == Variancia && *h0 <= 0) return Warn("Ho: a variância deve ser maior que 0.");
   switch (parametro_) {
     case Media: {
       const auto mean = PlainReal(Text("Ed_m_media"));
       const auto n = PlainInteger(Text("Ed_m_n"));
       const auto alpha = PlainReal(Text("Ed_m_alfa"));
       const auto var = PlainReal(Text("Ed_m_var"));
-      if (!mean || !var || !h0 || !n || *n < 2 || !Level(alpha) || *var <= 0 ||
+      if (!mean || !var || !n || *n < 2 || !Level(alpha) || *var <= 0 ||
           !Finite({TestMean(*mean, *n, *var, *h0).tc}))
         return Warn("Valores inválidos de médias, n, variâncias...");
       return Append(MeanTestReport(*mean, *n, *alpha, *var, *h0));
@@ -68,7 +73,7 @@ void TForm_Teste_Hipo2::Calcular() {
       const auto y = PlainInteger(Text("Ed_p_y"));
       const auto n = PlainInteger(Text("Ed_p_n"));
       const auto alpha = PlainReal(Text("Ed_p_alfa"));
-      if (!y || !n || *n < 2 || *y < 0 || *y > *n || !Level(alpha) || !h0 || *h0 < 0 || *h0 > 1)
+      if (!y || !n || *n < 2 || *y < 0 || *y > *n || !Level(alpha))
         return Warn("Valores inválidos de y, n...");
       return Append(ProportionTestReport(*y, *n, *alpha, *h0));
     }
@@ -76,7 +81,7 @@ void TForm_Teste_Hipo2::Calcular() {
       const auto var = PlainReal(Text("Ed_v_var"));
       const auto n = PlainInteger(Text("Ed_v_n"));
       const auto alpha = PlainReal(Text("Ed_v_alfa"));
-      if (!var || !h0 || *var <= 0 || *h0 <= 0 || !n || *n < 2 || !Level(alpha) ||
+      if (!var || *var <= 0 || !n || *n < 2 || !Level(alpha) ||
           !Finite({TestVariance(*var, *n, *alpha, *h0).X2c}))
         return Warn("Valores inválidos da variância, n...");
       return Append(VarianceTestReport(*var, *n, *alpha, *h0));
@@ -90,7 +95,7 @@ void TForm_Teste_Hipo2::Calcular() {
       const auto v2 = PlainReal(Text("Ed_d_var2"));
       const auto alpha = PlainReal(Text("Ed_d_alfa"));
       // n1 + n2 - 2 must fit the 32-bit degrees of freedom.
-      if (!m1 || !m2 || !n1 || !n2 || !v1 || !v2 || !h0 || *n1 < 2 || *n2 < 2 || *v1 <= 0 || *v2 <= 0 ||
+      if (!m1 || !m2 || !n1 || !n2 || !v1 || !v2 || *n1 < 2 || *n2 < 2 || *v1 <= 0 || *v2 <= 0 ||
           !Level(alpha) || static_cast<std::int64_t>(*n1) + *n2 - 2 > 2147483647)
         return Warn("Valores inválidos de médias, variâncias, n1, n2...");
       const TwoSamples s{*m1, *m2, *v1, *v2, *n1, *n2};

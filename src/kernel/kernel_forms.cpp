@@ -4,11 +4,10 @@
 #include <cmath>
 #include <span>
 
-#include "data/exchange/exchange_common.h"
 #include "data/table_source.h"
 #include "kernel/kernel_estimate.h"
 #include "shell/format.h"
-#include "shell/number_locale.h"
+#include "shell/plain_number.h"
 #include "shell/prompter.h"
 #include "shell/random.h"
 #include "shell/report.h"
@@ -19,7 +18,7 @@ namespace tolmex::kernel {
 
 namespace {
 // The wait cursor while a large sample is estimated or written out.
-constexpr const char* kTextColumn = "Erro: variável alfanumérico";
+constexpr const char* kTextColumn = "Erro: variável alfanumérica";
 constexpr const char* kNoValues = "A variável escolhida não tem valores";
 constexpr const char* kNotFinite = "A variável escolhida contém valores não finitos";
 
@@ -37,11 +36,10 @@ std::optional<long long> ParseInteger(std::string_view text) {
   return v;
 }
 
-// A positive finite bandwidth typed in the user's locale.
+// A positive bandwidth (shell::PlainReal).
 std::optional<double> ParseBandwidth(const std::string& text) {
-  const auto v = data::exchange::ParseLocaleNumber(
-      shell::Trim(text), shell::CurrentNumberLocale().decimalSeparator);
-  if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;
+  const auto v = shell::PlainReal(text);
+  if (!v || *v <= 0) return std::nullopt;
   return v;
 }
 }  // namespace
@@ -238,8 +236,8 @@ void TKern_form1::AbrirArquivo() {
   s_.columns.clear();
   s_.textColumn.clear();
   s_.column = 0;
-  if (source_.Table().Active()) source_.CloseTable();
-  source_.LoadTable();
+  // Cancelled when asked about unsaved edits: the edited table is the one analysed.
+  if (source_.CloseAsking()) source_.LoadTable();
   data::DataTable& t = source_.Table();
   if (t.Active()) {
     for (int i = 0; i < t.FieldCount(); ++i) {

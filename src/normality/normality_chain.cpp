@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/data_table.h"
-#include "normality/input_text.h"
+#include "shell/plain_number.h"
 #include "normality/shapiro_wilk.h"
 #include "shell/finite_values.h"
 #include "shell/format.h"
@@ -61,7 +61,7 @@ void ShapiroAplicar(TSW01& f, ShapiroPorts& p) {
         if (!t.IsNull(r, c) && !sums.Add(t.GetFloat(r, c))) {
           p.mainReport.ClearText();
           p.prompter.Warning(shell::NonFiniteMessage(t.FieldName(c), r + 1));
-          f.Source().CloseTable();
+          f.Source().CloseAsking();
           return;
         }
     }
@@ -89,7 +89,7 @@ void ShapiroAplicar(TSW01& f, ShapiroPorts& p) {
   }
   p.mainReport.AppendText("\r\n\r\n\r\n\r\n");
   p.host.ShowReportModal(p.mainReport);
-  f.Source().CloseTable();
+  f.Source().CloseAsking();
 }
 
 void ShapiroCalcularAi(TSW01& f, ShapiroPorts& p) {
@@ -100,7 +100,7 @@ void ShapiroCalcularAi(TSW01& f, ShapiroPorts& p) {
                               kSwAiColumns}));
   const auto typed = p.prompter.InputBox(kSwSizeTitle, kSwSizePrompt, "");
   if (!typed) return;
-  const auto n = ParseInteger(*typed);
+  const auto n = shell::PlainInteger(*typed);
   if (!n) return;
   if (*n < 1) {
     p.prompter.Warning(kSwSizeAboveZero);
@@ -129,7 +129,7 @@ void ShapiroProbabilidade(TSW01& f, ShapiroPorts& p) {
   p.mainReport.SetText(Lines({kSwProbTitle, kSwAlgorithmLine, "", "", "", kSwProbColumns}));
   const auto typedN = p.prompter.InputBox(kSwSizeTitle, kSwSizePrompt, "");
   if (!typedN) return;
-  const auto n = ParseInteger(*typedN);
+  const auto n = shell::PlainInteger(*typedN);
   if (!n) return;
   if (*n < 3) {
     p.prompter.Warning(kSwSizeAboveTwo);
@@ -137,7 +137,7 @@ void ShapiroProbabilidade(TSW01& f, ShapiroPorts& p) {
   }
   const auto typedW = p.prompter.InputBox(kSwWTitle, kSwWPrompt, "");
   if (!typedW) return;
-  const auto w = ParseDotNumber(*typedW);
+  const auto w = shell::PlainReal(*typedW);
   if (!w) return;
   if (*w <= 0.0 || *w > 1.0) {
     p.prompter.Warning(kSwWOutOfRange);

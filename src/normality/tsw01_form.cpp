@@ -8,8 +8,8 @@ void TSW01::Activate() {
   closed_ = accepted_ = false;
   SW_LB.clear();
   Selected.clear();
-  if (source_.Table().Active()) source_.CloseTable();
-  source_.LoadTable();
+  // Cancelled when asked about unsaved edits: the edited table is the one analysed.
+  if (source_.CloseAsking()) source_.LoadTable();
   data::DataTable& t = source_.Table();
   if (!t.Active()) return;
   for (int c = 0; c < t.FieldCount(); ++c) SW_LB.push_back(t.FieldName(c));

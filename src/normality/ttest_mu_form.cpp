@@ -1,11 +1,11 @@
 #include "normality/ttest_mu_form.h"
 
-#include "normality/input_text.h"
+#include "shell/plain_number.h"
 
 namespace tolmex::normality {
 
 void TTestMu_Mu0::Finalizar() {
-  m0 = ParseDotNumber(MoEd).value_or(0.0);
+  m0 = shell::PlainReal(MoEd).value_or(0.0);
   closed_ = true;
 }
 

@@ -197,6 +197,8 @@ void TForm_DIC_Var::Show() {
     Nome_Fat[static_cast<std::size_t>(i)] = "Var1";
     Nivel_Fat[static_cast<std::size_t>(i)] = 1;
     Ok_Fat[static_cast<std::size_t>(i)] = false;
+    Texto_Nome[static_cast<std::size_t>(i)].clear();
+    Texto_Nivel[static_cast<std::size_t>(i)].clear();
   }
   Conta_Fat = 1;
   Ed_Nome.clear();
@@ -206,10 +208,12 @@ void TForm_DIC_Var::Show() {
   Reopen();
 }
 
-void TForm_DIC_Var::NameCurrent() {
-  Lb_Fati = Conta_Fat <= nfp ? "Fator " + std::to_string(Conta_Fat) + " da parcela"
-                             : "Fator " + std::to_string(Conta_Fat - nfp) + " da subparcela";
+std::string TForm_DIC_Var::FactorLabel(int factor) const {
+  return factor <= nfp ? "Fator " + std::to_string(factor) + " da parcela"
+                       : "Fator " + std::to_string(factor - nfp) + " da subparcela";
 }
+
+void TForm_DIC_Var::NameCurrent() { Lb_Fati = FactorLabel(Conta_Fat); }
 
 void TForm_DIC_Var::ShowStored() {
   const auto c = static_cast<std::size_t>(Conta_Fat);
@@ -217,40 +221,61 @@ void TForm_DIC_Var::ShowStored() {
   Ed_Nivel = std::to_string(Nivel_Fat[c]);
 }
 
+bool TForm_DIC_Var::KeepTyped() {
+  const auto c = static_cast<std::size_t>(Conta_Fat);
+  Texto_Nome[c] = Ed_Nome;
+  Texto_Nivel[c] = Ed_Nivel;
+  const auto levels = ParseInteger(Ed_Nivel);
+  Ok_Fat[c] = !Ed_Nome.empty() && levels && *levels >= 2 && NomeFatorValido(Ed_Nome);
+  if (!Ok_Fat[c]) return false;
+  Nome_Fat[c] = Ed_Nome;
+  Nivel_Fat[c] = *levels;
+  return true;
+}
+
+void TForm_DIC_Var::GoTo(int factor) {
+  Conta_Fat = factor;
+  NameCurrent();
+  // A stored factor shows its stored name (upper case after the final check).
+  if (Ok_Fat[static_cast<std::size_t>(factor)]) {
+    ShowStored();
+  } else {
+    Ed_Nome = Texto_Nome[static_cast<std::size_t>(factor)];
+    Ed_Nivel = Texto_Nivel[static_cast<std::size_t>(factor)];
+  }
+}
+
 void TForm_DIC_Var::Bt_ProxClick() {
   if (Conta_Fat >= Total()) return;
-  ++Conta_Fat;
-  Ed_Nome.clear();
-  Ed_Nivel.clear();
-  NameCurrent();
-  if (Ok_Fat[static_cast<std::size_t>(Conta_Fat)]) ShowStored();
+  KeepTyped();
+  GoTo(Conta_Fat + 1);
 }
 
 void TForm_DIC_Var::Bt_AnterClick() {
   if (Conta_Fat <= 1) return;
-  --Conta_Fat;
-  NameCurrent();
-  if (Ok_Fat[static_cast<std::size_t>(Conta_Fat)]) ShowStored();
+  KeepTyped();
+  GoTo(Conta_Fat - 1);
 }
 
 void TForm_DIC_Var::Bt_OkClick() {
-  const auto levels = ParseInteger(Ed_Nivel);
-  if (!Ed_Nome.empty() && levels && *levels >= 2) {
-    if (!NomeFatorValido(Ed_Nome)) {
-      ctx_.prompter.Error(kNomeInvalido);
+  if (!Ed_Nome.empty() && !NomeFatorValido(Ed_Nome)) {
+    ctx_.prompter.Error(kNomeInvalido);
+    return;
+  }
+  if (!KeepTyped()) {
+    ctx_.prompter.Warning(FactorLabel(Conta_Fat) + ":" + kFatorIncompleto);
+    return;
+  }
+  if (Conta_Fat < Total()) {
+    GoTo(Conta_Fat + 1);
+    return;
+  }
+  for (int i = 1; i <= Total(); ++i)
+    if (!Ok_Fat[static_cast<std::size_t>(i)]) {
+      ctx_.prompter.Warning("Falta definir o " + FactorLabel(i) + ":" + kFatorIncompleto);
+      GoTo(i);
       return;
     }
-    const auto c = static_cast<std::size_t>(Conta_Fat);
-    Nome_Fat[c] = Ed_Nome;
-    Nivel_Fat[c] = *levels;
-    Ok_Fat[c] = true;
-    Ed_Nome.clear();
-    Ed_Nivel.clear();
-    if (Conta_Fat < Total()) Bt_ProxClick();
-  }
-  if (Conta_Fat != Total()) return;
-  for (int i = 1; i <= Total(); ++i)
-    if (!Ok_Fat[static_cast<std::size_t>(i)]) return;
 
   std::set<std::string> seen;
   bool repeated = false;

@@ -45,9 +45,11 @@ bool NomeFatorValido(std::string_view name);
 
 inline constexpr const char* kNomeInvalido =
     "Nome de fator inválido: use letras, dígitos e _, começando por uma letra";
+inline constexpr const char* kFatorIncompleto =
+    " dê o nome do fator e o número de níveis (um inteiro, 2 ou mais).";
 inline constexpr const char* kPlanoGrande = "Plano muito grande: mais de 1000000 parcelas";
 inline constexpr const char* kParcelaInvalida = "Número da parcela inicial inválido";
-inline constexpr const char* kConfirmaFatores = "Esta tudo certo com as definições dos fatores?";
+inline constexpr const char* kConfirmaFatores = "Está tudo certo com as definições dos fatores?";
 
 enum class Delineamento { DIC, DBC, Latice };
 
@@ -106,6 +108,8 @@ class TForm_DIC_Var : public PlanForm {
   std::array<std::string, 8> Nome_Fat;  // 1-based
   std::array<std::int32_t, 8> Nivel_Fat{};
   std::array<bool, 8> Ok_Fat{};
+  // What was typed for each factor, kept when moving between factors.
+  std::array<std::string, 8> Texto_Nome, Texto_Nivel;
   int Conta_Fat = 1;
 
   // The plan being defined (from the DIC/DBC dialog).
@@ -124,6 +128,10 @@ class TForm_DIC_Var : public PlanForm {
   int Total() const { return nfp + nfs; }
   void NameCurrent();
   void ShowStored();
+  // Keeps the edits' texts for the current factor, and stores the factor when they are valid.
+  bool KeepTyped();
+  void GoTo(int factor);
+  std::string FactorLabel(int factor) const;
   void Build();
   PlanContext& ctx_;
   bool built_ = false;

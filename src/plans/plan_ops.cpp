@@ -199,14 +199,14 @@ void RelatorioPlano(PlanContext& ctx, const FactorialSpec& spec) {
 // ------------------------------------------------------------ lattices
 
 bool CriaEstruturaLatice(PlanContext& ctx) {
-  auto chosen = AskPlanFile(ctx, "");
+  auto chosen = AskPlanFile(ctx, "fdt");
   if (!chosen) {
     ctx.prompter.Information(kCancelado);
     return false;
   }
   data::TGraphForm& g = ctx.graph;
   try {
-    g.FCurrentFileName = chosen->path;
+    g.FCurrentFileName = WithFdt(chosen->path);
     CloseIfOpen(g);
     DataTable& t = g.Table1;
     t.ClearFields();

@@ -1,11 +1,11 @@
 #include "regression/model_form.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "data/data_table.h"
 #include "regression/model_data.h"
 #include "regression/terms.h"
+#include "shell/plain_number.h"
 #include "shell/prompter.h"
 
 namespace tolmex::regression {
@@ -30,7 +30,7 @@ void TRL1::Show() {
 }
 
 void TRL1::Arquivo() {
-  source_.CloseTable();
+  if (!source_.CloseAsking()) return;
   source_.LoadTable();
   data::DataTable& t = source_.Table();
   if (!t.Active()) return;
@@ -86,11 +86,40 @@ void TRL1::SelectResponse(int index, bool selected) {
   st_.LB_V_A_Selected[static_cast<std::size_t>(index)] = selected;
 }
 
+namespace {
+// A term that names no column, or a text column, fails on every row: said before the fit.
+std::string TermProblem(const Termos& t, const data::DataTable& table, int response) {
+  if (table.RecordCount() == 0) return {};
+  const Colunas cols(table, UsedColumns(t, response));
+  for (std::size_t i = 0; i < t.compiled.size(); ++i) {
+    EvalError err = EvalError::None;
+    t.compiled[i].Evaluate(cols.Pointers(), cols.Count(), 0, err);
+    if (err == EvalError::SemColuna || err == EvalError::ColunaTexto)
+      return "Erro no termo " + t.typed[i] + ": " + EvalErrorText(err);
+  }
+  return {};
+}
+}  // namespace
+
 void TRL1::Ajustar() {
-  st_.tem_erro = st_.nterm <= 0 || st_.Responses().empty() || st_.nterm > kMaxTerms;
-  if (!source_.Table().Active()) {
-    st_.tem_erro = true;
-    prompter_.Warning(kArquivoNaoAtivado);
+  // What is missing or wrong is said, and the window stays open with its table and terms.
+  std::string problem;
+  if (!source_.Table().Active()) problem = kArquivoNaoAtivado;
+  else if (st_.nterm <= 0) problem = kSemTermos;
+  else if (st_.nterm > kMaxTerms) problem = kTermosDemais;
+  else if (st_.Responses().empty()) problem = kSemResposta;
+  else {
+    try {
+      problem = TermProblem(PreparaTermos(st_.LB_modelo, source_.Table()), source_.Table(),
+                            st_.Responses().front());
+    } catch (const RegressionStop& e) {
+      problem = e.what();
+    }
+  }
+  st_.tem_erro = !problem.empty();
+  if (st_.tem_erro) {
+    prompter_.Warning(problem);
+    return;
   }
   confirmed_ = true;
   Close();
@@ -117,10 +146,8 @@ void TRL5::Ok() {
 }
 
 std::optional<double> ParseAlfa(std::string_view text) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  double v = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !(v > 0 && v < 1)) return std::nullopt;
+  const auto v = shell::PlainReal(text);
+  if (!v || !(*v > 0 && *v < 1)) return std::nullopt;
   return v;
 }
 

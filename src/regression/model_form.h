@@ -51,6 +51,10 @@ struct RegressionState {
 
 inline constexpr int kMaxTerms = 100;
 inline constexpr const char* kArquivoNaoAtivado = "Arquivo não foi ativado!";
+inline constexpr const char* kSemTermos =
+    "Escreva ao menos um termo do modelo (por exemplo, o nome de uma coluna) e tecle Enter.";
+inline constexpr const char* kTermosDemais = "O modelo pode ter no máximo 100 termos.";
+inline constexpr const char* kSemResposta = "Escolha ao menos uma variável resposta.";
 inline constexpr const char* kMarcaEntrou = "DFF%";
 
 class TRL1 : public RegressionForm {
@@ -79,6 +83,8 @@ class TRL1 : public RegressionForm {
   void Remover();
   void Limpar();
   void SelectResponse(int index, bool selected);
+  // Closes when the table, the terms and the responses make a model; otherwise a warning says
+  // what is missing and the window stays open.
   void Ajustar();
   void Cancelar();
 
@@ -126,7 +132,7 @@ class TRL5 : public RegressionForm {
   shell::Prompter& prompter_;
 };
 
-// A significance level typed with "." as the decimal separator, 0 < α < 1.
+// A significance level (shell::PlainReal), 0 < α < 1.
 std::optional<double> ParseAlfa(std::string_view text);
 
 }  // namespace tolmex::regression

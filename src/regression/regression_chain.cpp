@@ -9,12 +9,11 @@ namespace tolmex::regression {
 
 namespace {
 
-// Closes the data table when the command ends, whatever happened.
+// Closes the data table when the command ends, whatever happened (unsaved edits are offered
+// for saving first).
 struct CloseAtEnd {
   TableSource& source;
-  ~CloseAtEnd() {
-    if (source.Table().Active()) source.CloseTable();
-  }
+  ~CloseAtEnd() { source.CloseAsking(); }
 };
 
 template <typename Options, typename Compute>
@@ -32,8 +31,8 @@ bool RunChain(RegressionWindows& w, RegressionChainPorts& ports, Options&& showO
     shell::BusyCursor busy(ports.host);
     ok = compute();
   }
-  // After a stop the report is shown as far as it was written.
-  ports.host.ShowReport(ports.mainReport);
+  // After a stop the report is shown as far as it was written (an empty one is not shown).
+  if (ok || !ports.mainReport.Text().empty()) ports.host.ShowReport(ports.mainReport);
   return ok;
 }
 

@@ -43,7 +43,7 @@ struct ChartLook {
 
 // The question of "Salvar": Yes writes a bitmap, No an SVG picture.
 inline constexpr const char* kSalvarGrafico =
-    "Para salvar no formato Bitmap tecle <yes> - para SVG tecle <no>";
+    "Para salvar no formato Bitmap tecle Sim - para SVG tecle Não";
 inline constexpr const char* kGradienteInicial = "Escolha a cor inicial do gradiente";
 inline constexpr const char* kGradienteFinal = "Escolha a cor final do gradiente";
 

@@ -123,6 +123,12 @@ void TFormNotaRich::ContaCaracteres() {
 
 void TFormNotaRich::SobreRelatorio() { prompter_.Information("Relatório de saída em Rich Text"); }
 
-bool TFormNotaRich::CanClose() { return !report_.Alterado || SalvarAlt(); }
+bool TFormNotaRich::CanClose() {
+  // An empty report has nothing to save; one the person chose not to save ("Não") is not
+  // counted again among the unsaved reports when the program ends.
+  if (report_.Alterado && !report_.Text().empty() && !SalvarAlt()) return false;
+  report_.Alterado = false;
+  return true;
+}
 
 }  // namespace tolmex::shell

@@ -14,8 +14,8 @@ namespace tolmex::shell {
 
 inline constexpr const char* kRtfFilter =
     "Arquivo Rich Text (*.rtf)|*.rtf|Todos os arquivos (*.*)|*.*";
-inline constexpr const char* kUntitledCaption = "NotaRich - [Sem Título]";
-inline constexpr const char* kCaptionPrefix = "NotaRich - ";
+inline constexpr const char* kUntitledCaption = "Relatório - [Sem Título]";
+inline constexpr const char* kCaptionPrefix = "Relatório - ";
 
 // The window's rich-text editor, as the form sees it.
 class ReportEditor {

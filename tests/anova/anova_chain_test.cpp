@@ -108,14 +108,14 @@ TEST(AnovaChain, SplitPlotFromTheMenuToTheRunReport) {
     w.Ed_alpha = "0.05";
     w.Ok();
   });
-  prompter.ExpectYesNo("Voce vai usar variância complexa?", Answer::No);
+  prompter.ExpectYesNo("Você vai usar variância complexa?", Answer::No);
   host.Expect("TForm_Opcao_FV", [](shell::Form& f) {
     auto& w = static_cast<anova::TForm_Opcao_FV&>(f);
     w.Opcao = anova::kRegressao;
     w.FatorSelecionado = 1;
     w.Ok();
   });
-  prompter.ExpectYesNo("Voce vai usar variância complexa?", Answer::No);
+  prompter.ExpectYesNo("Você vai usar variância complexa?", Answer::No);
   host.Expect("TForm_Opcao_FV", [](shell::Form&) {});  // closed without "Ok"
   host.Expect("TForm_Reg_OP_Fv", [](shell::Form& f) {
     auto& r = static_cast<anova::TForm_Reg_OP_Fv&>(f);

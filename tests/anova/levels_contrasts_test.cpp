@@ -253,7 +253,8 @@ TEST(ContrastDialog, ChecksOfNovoContraste) {
       {{" 2 ", "-1", "-1"}, {}},
       {{"1", "-0.99"}, {"Esse não é um contraste, pois não soma zero!", "Erros foram encontrados!"}},
       {{"1"}, {"Erros foram encontrados!"}},
-      {{"1", "1,0", "-2"}, {"Erro no coeficiente 2", "Erros foram encontrados!"}},
+      {{"1", "1.000,0", "-2"}, {"Erro no coeficiente 2", "Erros foram encontrados!"}},
+      {{"1", "0,5", "-1.5"}, {}},  // a decimal comma or point
       {{"1", "-1", "a"}, {"Erro no coeficiente 3", "Erros foram encontrados!"}},
   };
   for (const auto& c : cases) {

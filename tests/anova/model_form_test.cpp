@@ -120,11 +120,12 @@ TEST_F(ModelWindow, StructureChecksNameEveryFaultyLine) {
       // Apart: nested sources, split plots, interactions of different factors.
       {{"Bloco", "A", "erro=Bloco*A", "B", "A*B", "C(A*B)", "C*D(A)"}, {}},
   };
+  // Without a table: its names are not checked, and "Fim" says the table is closed.
   for (const auto& c : cases) {
     form.Show();
-    form.AbrirArquivo();
     for (const auto& l : c.lines) Add(l);
     for (const auto& w : c.warnings) prompter.ExpectMessage(w, shell::BoxKind::Warning);
+    prompter.ExpectMessage(TForm_modelo::kTableClosed, shell::BoxKind::Warning);
     prompter.ExpectYesNo("Quer encerrar o quadro de análise de variância?", Answer::No);
     form.Fim();
     prompter.VerifyDone();
@@ -161,19 +162,49 @@ TEST_F(ModelWindow, FimClosesTheModelAndNamesTheFile) {
   EXPECT_TRUE(form.CloseQuery());  // after "Fim" no question
 }
 
-TEST_F(ModelWindow, ClosedTableWarnsButTheModelCanClose) {
+// Without the table the names cannot be checked: "Fim" says so and, answered Yes, stops the
+// run at once instead of after every later dialog.
+TEST_F(ModelWindow, ClosedTableStopsTheRunAtFim) {
   Add("A");
-  prompter.ExpectMessage("Cuidado arquivo esta desativado!!");
+  prompter.ExpectMessage(TForm_modelo::kTableClosed);
   prompter.ExpectYesNo("Quer encerrar o quadro de análise de variância?", Answer::Yes);
   form.Fim();
   prompter.VerifyDone();
   EXPECT_TRUE(form.Closed());
-  // The later name check fails: the column list is empty.
-  testing::ScriptedPrompter later;
-  later.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!\rA");
-  EXPECT_FALSE(CheckModelNames(st, later));
-  later.VerifyDone();
   EXPECT_TRUE(st.tem_erro);
+}
+
+// "Fim" checks every line against the columns, names the line and the unknown word, and
+// suggests the column that differs only in letter case; correct lines are not named. No
+// keeps the window open to fix them.
+TEST_F(ModelWindow, FimNamesMistypedLinesAndSuggestsTheColumn) {
+  form.AbrirArquivo();
+  Add("Bloco");
+  Add("a");
+  Add("Bloco*y");
+  Add("erro=Bloc*A");
+  prompter.ExpectMessage("Erro: nome desconhecido em, \ra\r\"a\" não é uma coluna da tabela."
+                         "\rVocê quis dizer A?");
+  prompter.ExpectMessage("Erro: nome desconhecido em, \rerro=Bloc*A\r\"Bloc\" não é uma coluna da "
+                         "tabela.");
+  prompter.ExpectYesNo("Quer encerrar o quadro de análise de variância?", Answer::No);
+  form.Fim();
+  EXPECT_FALSE(form.Closed());
+  EXPECT_FALSE(st.tem_erro);
+  form.Remover(3);
+  form.Remover(1);
+  Add("A");
+  prompter.ExpectYesNo("Quer encerrar o quadro de análise de variância?", Answer::Yes);
+  form.Fim();
+  prompter.VerifyDone();
+  EXPECT_TRUE(form.Closed());
+  EXPECT_FALSE(st.tem_erro);
+  testing::ScriptedPrompter later;
+  EXPECT_TRUE(CheckModelNames(st, later));
+  // Accented capitals fold too.
+  EXPECT_EQ(ModelNameFaults({"época"}, {"Época"}),
+            (std::vector<std::string>{"Erro: nome desconhecido em, \répoca\r\"época\" não é uma "
+                                      "coluna da tabela.\rVocê quis dizer Época?"}));
 }
 
 TEST_F(ModelWindow, FileButtons) {
@@ -290,20 +321,25 @@ TEST(HelpButtons, OpenExistingGuidePages) {
 TEST_F(ModelWindow, RefusedLinesComeBackToBeFixed) {
   form.AbrirArquivo();
   Add("Bloco");
-  Add("erro=Bloc*A");
+  Add("A");
   prompter.ExpectYesNo("Quer encerrar o quadro de análise de variância?", Answer::Yes);
   form.Fim();
+  // The copied table lacks a column the model names (the computation's own check).
+  st.ListBox_Variaveis = {"Bloco"};
   testing::ScriptedPrompter later;
   later.ExpectMessage("Fontes de variação com digitação errada, \rou faltando * ou parenteses!"
-                      "\rerro=Bloc*A");
+                      "\rA");
   EXPECT_FALSE(CheckModelNames(st, later));
+  // Shown again: the lines, and the columns of the table still open, to fix them with.
   form.Show();
-  EXPECT_EQ(form.Lines(), (std::vector<std::string>{"Bloco", "erro=Bloc*A"}));
+  EXPECT_EQ(form.Lines(), (std::vector<std::string>{"Bloco", "A"}));
+  EXPECT_EQ(form.Columns(), (std::vector<std::string>{"Bloco", "A", "y"}));
   EXPECT_EQ(st.nfv, 2);
-  EXPECT_EQ(st.num_erros, 2);
+  EXPECT_EQ(st.num_erros, 1);
   EXPECT_FALSE(st.press_fim);
   form.Show();
   EXPECT_TRUE(form.Lines().empty());
+  EXPECT_TRUE(form.Columns().empty());
   prompter.VerifyDone();
 }
 

@@ -58,12 +58,12 @@ TEST_F(SetUpDialogs, OptionsDialogClassifiesAndResets) {
 
 TEST_F(SetUpDialogs, SlotsLevelsAndLimits) {
   Model({"Trat", "erro=Bloco"});
+  // A decimal comma reads as a point; a thousands separator is not a number.
   const std::vector<std::pair<std::string, double>> levels = {
-      {"0.05", 0.05}, {"0.10", 0.1}, {"0,05", 0.05}, {"abc", 0.05}, {"", 0.05}, {"0.3", 0.3}, {"1e-2", 0.01}};
+      {"0.05", 0.05}, {"0.10", 0.1}, {"0,01", 0.01}, {"abc", 0.05}, {"", 0.05}, {"0.000,1", 0.05}, {"1e-2", 0.01}};
   for (std::size_t i = 0; i < levels.size() && i < 7; ++i) {
     Pick(kTukey, levels[i].first);
-    if (levels[i].first != "0.05" && levels[i].first != "0.10" && levels[i].first != "0.3" &&
-        levels[i].first != "1e-2")
+    if (levels[i].first == "abc" || levels[i].first.empty() || levels[i].first == "0.000,1")
       prompter.ExpectMessage("nível de significância errado!\rCorrigido para alpha:=0.05");
     options.ClickLine(0);
     EXPECT_DOUBLE_EQ(st.Op_Alpha[1][i + 1], levels[i].second) << levels[i].first;
@@ -139,9 +139,9 @@ TEST_F(SetUpDialogs, WallerDuncanKIsAskedUntilValid) {
   const std::string title = "Entre com K: ", prompt = "(K: 50: 10%, 100: 5% e 500:1%, > 1):";
   prompter.ExpectInput(title, prompt, "1");
   prompter.ExpectMessage("O valor deve ser um número maior que 1.");
-  prompter.ExpectInput(title, prompt, "2.5");  // the user's separator is ","
+  prompter.ExpectInput(title, prompt, "1.000,5");  // no thousands separator
   prompter.ExpectMessage("O valor deve ser um número maior que 1.");
-  prompter.ExpectInput(title, prompt, "2,5");
+  prompter.ExpectInput(title, prompt, "2.5");  // a point as well as a comma
   options.ClickLine(0);
   EXPECT_EQ(st.k_waller, 2.5);
   Pick(kWallerDuncan, "0.05");
@@ -169,7 +169,7 @@ TEST_F(SetUpDialogs, InteractionNeedsTheFactorToSplit) {
   });
   prompter.ExpectMessage(
       "Você não escolheu nenhuma variável na listagem apresentada!\r"
-      "Escolha uma para ser dedobrada em relação a todos os níveis das demais");
+      "Escolha uma para ser desdobrada em relação a todos os níveis das demais");
   options.ClickLine(2);  // one error term: no complex-variance question
   prompter.VerifyDone();
   EXPECT_EQ(st.Op_FVC[3][1], 2);
@@ -206,7 +206,7 @@ TEST_F(SetUpDialogs, ComplexVariances) {
       w.Ok();
     });
     // The complex-variance window opens before the option window.
-    prompter.ExpectYesNo("Voce vai usar variância complexa?", Answer::Yes);
+    prompter.ExpectYesNo("Você vai usar variância complexa?", Answer::Yes);
     if (!c.ok) prompter.ExpectMessage("Favor alterar valores pois esses possuem erros");
     options.ClickLine(4);
     prompter.VerifyDone();
@@ -287,6 +287,18 @@ TEST(ResponsesDialog, RefusesFactorsRepeatsAndTexts) {
   f2.Finalizar();
   EXPECT_TRUE(f2.Closed());
   p2.VerifyDone();
+}
+
+// The options dialog's close box gives up the run after asking; Cancel keeps it open.
+TEST_F(SetUpDialogs, OptionsCloseBoxAsksAndGivesUp) {
+  Model({"Trat"});
+  prompter.ExpectOkCancel(TForm_Opcoes_ANAVA::kAbandonar, Answer::Cancel);
+  EXPECT_FALSE(options.CloseQuery());
+  EXPECT_FALSE(st.tem_erro);
+  prompter.ExpectOkCancel(TForm_Opcoes_ANAVA::kAbandonar, Answer::Ok);
+  EXPECT_TRUE(options.CloseQuery());
+  EXPECT_TRUE(st.tem_erro);
+  prompter.VerifyDone();
 }
 
 TEST(ResponsesDialog, FinishingWithoutResponses) {

@@ -115,7 +115,7 @@ std::string GuiReport(const Scenario& s) {
   });
   for (const Slot& slot : s.slots) {
     if (IsSplit(s.model[static_cast<std::size_t>(slot.line)]) && s.errors >= 2) {
-      prompter.ExpectYesNo("Voce vai usar variância complexa?", slot.vc ? Answer::Yes : Answer::No);
+      prompter.ExpectYesNo("Você vai usar variância complexa?", slot.vc ? Answer::Yes : Answer::No);
       if (slot.vc)
         host.Expect("TForm_VarComp", [&slot](shell::Form& f) {
           auto& w = static_cast<anova::TForm_VarComp&>(f);
@@ -133,8 +133,6 @@ std::string GuiReport(const Scenario& s) {
       w.FatorSelecionado = slot.factor;
       w.Ok();
     });
-    if (slot.alpha.find(',') != std::string::npos)
-      prompter.ExpectMessage("nível de significância errado!\rCorrigido para alpha:=0.05");
     if (slot.code == anova::kWallerDuncan)
       prompter.ExpectInput("Entre com K: ", "(K: 50: 10%, 100: 5% e 500:1%, > 1):", s.k);
   }

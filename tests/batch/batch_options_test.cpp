@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptionTest,
     ::testing::Values(BadOption{"Trat", "falta o teste"}, BadOption{"Trat:tukei", "falta o teste"},
                       // What the option window would correct, or a test replace by 0.05.
-                      BadOption{"Trat:lsd:0,05", "nível de significância errado!"},
-                      BadOption{"Trat:tukey:0.6", "menor que 0.5"},
+                      BadOption{"Trat:lsd:0.000,5", "nível de significância errado!"},
+                      BadOption{"Trat:lsd:abc", "não é um número"},
                       BadOption{"Trat:snk:", "nível de significância errado!"},
                       BadOption{":tukey", "falta a FV"},
                       BadOption{"Trat:tukey:0.05:0.01", "CHAVE=VALOR"},
@@ -137,12 +137,18 @@ TEST(Transformations, NamesAndCodes) {
   }
 }
 
-TEST(DotDecimal, WholeTextWithDotOnly) {
-  EXPECT_EQ(ParseDotDecimal(" 2.5 "), 2.5);
-  EXPECT_EQ(ParseDotDecimal("1e3"), 1000.0);
-  EXPECT_EQ(ParseDotDecimal("-4"), -4.0);
-  for (const char* bad : {"", "2,5", "+2", "2.5x", "inf", "nan", "0x10", "1 0"}) {
-    EXPECT_FALSE(ParseDotDecimal(bad)) << bad;
+TEST(NumberOption, CommaOrPointAndTheOptionNamedWhenRefused) {
+  EXPECT_EQ(NumberOption("--w", " 2.5 "), 2.5);
+  EXPECT_EQ(NumberOption("--w", "0,95"), 0.95);
+  EXPECT_EQ(NumberOption("--w", "1e3"), 1000.0);
+  EXPECT_EQ(NumberOption("--w", "-4"), -4.0);
+  for (const char* bad : {"", "1.000,5", "2.5x", "inf", "nan", "0x10", "1 0"}) {
+    try {
+      NumberOption("--alfa", bad);
+      ADD_FAILURE() << "accepted: " << bad;
+    } catch (const BatchRefusal& e) {
+      EXPECT_THAT(e.what(), HasSubstr(std::string("--alfa: \"") + bad + "\" não é um número"));
+    }
   }
 }
 
@@ -152,6 +158,19 @@ BatchOptions Minimal() {
   o.modelo = {"Trat"};
   o.respostas = {"Prod", "Peso"};
   return o;
+}
+
+// A level outside its test's range is replaced by the test; the runner says so.
+TEST(NumberOption, LevelsOutOfTheirTestsRangeAreNoted) {
+  BatchOptions o = Minimal();
+  o.opcoes = {ParseOptionSpec("Trat:tukey:0,6"), ParseOptionSpec("Trat:snk:0.05"),
+              ParseOptionSpec("Trat:scott-knott:0.7"), ParseOptionSpec("Trat:lsd:0")};
+  EXPECT_EQ(LevelReplacements(o),
+            (std::vector<std::string>{
+                "--opcao \"Trat:tukey:0,6\": nível de significância \"0,6\" fora do intervalo do "
+                "teste; usado 0.05",
+                "--opcao \"Trat:lsd:0\": nível de significância \"0\" fora do intervalo do teste; "
+                "usado 0.05"}));
 }
 
 TEST(CheckOptions, MergesTransformationsPerResponseInOrder) {
@@ -184,8 +203,9 @@ TEST(CheckOptions, Refusals) {
        },
        "no máximo 5"},
       {"K of 1", [](BatchOptions& o) { o.kWaller = "1"; }, "maior que 1"},
-      {"K with a comma", [](BatchOptions& o) { o.kWaller = "1,5"; }, "maior que 1"},
-      {"K not a number", [](BatchOptions& o) { o.kWaller = "cem"; }, "maior que 1"},
+      {"K with a thousands separator", [](BatchOptions& o) { o.kWaller = "1.000,5"; },
+       "--k-waller: \"1.000,5\" não é um número"},
+      {"K not a number", [](BatchOptions& o) { o.kWaller = "cem"; }, "não é um número"},
       {"output .pdf", [](BatchOptions& o) { o.saida = "rel.pdf"; }, ".txt ou .rtf"},
       {"output without extension", [](BatchOptions& o) { o.saida = "pasta.txt/rel"; },
        ".txt ou .rtf"},
@@ -204,7 +224,7 @@ TEST(CheckOptions, Refusals) {
 
 TEST(CheckOptions, KAndOutputKind) {
   BatchOptions o = Minimal();
-  o.kWaller = "1.01";
+  o.kWaller = "1,01";
   o.saida = "out/Rel.TXT";
   CheckOptions(o);
   EXPECT_DOUBLE_EQ(o.kWallerValue, 1.01);

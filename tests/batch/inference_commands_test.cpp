@@ -206,7 +206,9 @@ TEST(InferenceCommands, Refusals) {
   };
   const Case cases[] = {
       {"testes", {"media", "--media", "nan", "--n", "5", "--variancia", "1", "--h0", "0"},
-       "Valores inválidos de médias, n, variâncias..."},
+       "--media: \"nan\" não é um número"},
+      {"testes", {"media", "--media", "1e400", "--n", "5", "--variancia", "1", "--h0", "0"},
+       "--media: \"1e400\" não é um número"},
       {"testes", {"proporcao", "--y", "6", "--n", "5", "--h0", "0.5"}, "Valores inválidos de y, n..."},
       {"testes", {"variancia", "--variancia", "1", "--n", "5", "--alfa", "1", "--h0", "1"}, "Valores inválidos da variância, n..."},
       {"testes", {"media", "--media", "1", "--n", "5", "--variancia", "1"}, "--h0"},

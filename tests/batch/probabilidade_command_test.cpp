@@ -113,7 +113,8 @@ TEST(ProbabilidadeCommand, Refusals) {
   struct Case { std::vector<std::string> args; const char* err; };
   const Case cases[] = {
       {{"binomial", "--n", "5", "--p", "0.5", "--y", "6"}, "n deve ser maior que y!"},
-      {{"binomial", "--n", "5", "--p", "nan", "--y", "1"}, "Valores incorretos de n e/ou y!"},
+      {{"binomial", "--n", "5", "--p", "nan", "--y", "1"}, "--p: \"nan\" não é um número"},
+      {{"binomial", "--n", "5", "--p", "1,5", "--y", "1"}, "Condições: P > 0 e P < 1"},
       {{"binomial", "--n", "2000", "--p", "0.5", "--completa"},
        "Tamanho de amostra muito grande. Continua assim mesmo?"},
       {{"poisson", "--k", "2147000000", "--completa", "--confirmar"}, "Média de Poisson muito grande\n"},

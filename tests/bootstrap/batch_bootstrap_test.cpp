@@ -133,7 +133,8 @@ TEST(BootstrapBatch, Refusals) {
   const std::vector<Case> cases = {
       {{"--resposta", "Prod", "--reamostras", "0"}, "Número de reamostragens deve estar entre 1 e 1000000\n"},
       {{"--resposta", "Prod", "--reamostras", "-5"}, "Número de reamostragens deve estar entre 1 e 1000000\n"},
-      {{"--resposta", "Cultivar"}, "nada a analisar"},
+      {{"--resposta", "Cultivar"}, "A variável resposta é a própria coluna de classes"},
+      {{"--resposta", "Prod", "--alfa", "0,0,5"}, "--alfa: \"0,0,5\" não é um número"},
       {{"--resposta", "Nada"}, "--resposta \"Nada\": a tabela não tem essa coluna"},
       {{"--resposta", "Prod", "--opcao", "x"}, "argumento não reconhecido \"--opcao\""},
       {{"--resposta", "Prod", "--resposta", "Prod"}, "--resposta foi dada mais de uma vez"},

@@ -210,17 +210,23 @@ TEST(TMCPMainChain, BadInput) {
        [](TMCPMain& m) { m.VariaveisIndex = 1; m.CD = "0"; m.nsimboot = "20"; }, "",
        {Linha(2, std::string(15, ' ') + "2", "6.000000")},
        Desfecho::Analisado},
-      {"control matching nothing is treatment 1", Feijao(),
-       feijao([](TMCPMain& m) { m.Ed_no_co = "Nenhum"; }), "",
+      {"control left empty is treatment 1", Feijao(), feijao([](TMCPMain& m) { m.Ed_no_co = " "; }), "",
        {"         1 Carioca:  Testemunha - Controle"}, Desfecho::Analisado},
+      {"control matching nothing is refused, naming the treatments", Feijao(),
+       feijao([](TMCPMain& m) { m.Ed_no_co = "T99"; }),
+       "O controle \"T99\" não é um tratamento de Cultivar (Carioca, Perola, BRS-Estilo, IAC-Alvorada, Jalo)",
+       {}, Desfecho::Recusado},
       {"numeric control typed as 2", testing::Tabela({"1", "1", "2", "2", "3", "3"}, {1, 2, 5, 7, 3, 4}, false),
        [](TMCPMain& m) { m.VariaveisIndex = 1; m.Ed_no_co = "2"; m.nsimboot = "20"; }, "",
        {"         2         2.000000:  Testemunha - Controle"}, Desfecho::Analisado},
-      {"numeric control not a number reads 1", testing::Tabela({"3", "3", "1", "1"}, {1, 2, 5, 7}, false),
-       [](TMCPMain& m) { m.VariaveisIndex = 1; m.Ed_no_co = "x"; m.nsimboot = "20"; }, "",
-       {"         2         1.000000:  Testemunha - Controle"}, Desfecho::Analisado},
-      {"class column chosen as response", Feijao(),
-       feijao([](TMCPMain& m) { m.VariaveisIndex = 0; }), "", {}, Desfecho::Nada},
+      {"numeric control with a decimal comma", testing::Tabela({"3", "3", "1.5", "1.5"}, {1, 2, 5, 7}, false),
+       [](TMCPMain& m) { m.VariaveisIndex = 1; m.Ed_no_co = "1,5"; m.nsimboot = "20"; }, "",
+       {"         2         1.500000:  Testemunha - Controle"}, Desfecho::Analisado},
+      {"numeric control not a number is refused", testing::Tabela({"3", "3", "1", "1"}, {1, 2, 5, 7}, false),
+       [](TMCPMain& m) { m.VariaveisIndex = 1; m.Ed_no_co = "x"; m.nsimboot = "20"; },
+       "O controle \"x\" não é um tratamento de Trat (3.000000, 1.000000)", {}, Desfecho::Recusado},
+      {"class column chosen as response", Feijao(), feijao([](TMCPMain& m) { m.VariaveisIndex = 0; }),
+       kRespostaEClasse, {}, Desfecho::Nada},
       {"text response", Feijao(), feijao([](TMCPMain& m) { m.VarClassIndex = 1; m.VariaveisIndex = 0; }),
        "A variável resposta deve ser numérica", {}, Desfecho::Recusado},
       {"one treatment", testing::Tabela({"A", "A", "A"}, {1, 2, 3}),
@@ -345,7 +351,7 @@ TEST(TMCPMain, ControlsFollowTheChoice) {
   EXPECT_EQ(j.form.VarClass, cols);
   EXPECT_EQ(j.form.Variaveis, cols);
   EXPECT_EQ(j.form.VarClassIndex, 0);
-  EXPECT_EQ(j.form.VariaveisIndex, 0);
+  EXPECT_EQ(j.form.VariaveisIndex, 1);  // the first numeric column besides the classes
   EXPECT_EQ(j.fonte.Table().RecNo(), 20);  // the cursor on the last row
 }
 

@@ -117,7 +117,7 @@ TEST(Calculators, ReportsAndMessages) {
        {"Respeite a condição: y > 0 ", "Condição: K > 0"}, ""},
       {"poi k inf", 1, kPoi, 0, {{"Edit_k", "inf"}, {"Edit_y", "2"}}, "Btn_Calc",
        {"Valores incorretos de k e/ou y!"}, ""},
-      {"poi table k text", 1, kPoi, 0, {{"Edit_k", "1,5"}}, "Button1", {"Valor incorreto de k!"}, ""},
+      {"poi table k text", 1, kPoi, 0, {{"Edit_k", "1.000,5"}}, "Button1", {"Valor incorreto de k!"}, ""},
       {"poi table k = 0", 1, kPoi, 0, {{"Edit_k", "0"}}, "Button1", {"Condição: K > 0"}, ""},
       {"poi table k too large", 1, kPoi, 0, {{"Edit_k", "2147000000"}}, "Button1",
        {"Média de Poisson muito grande"}, ""},
@@ -268,6 +268,52 @@ TEST(Calculators, ChooserReportButtonAndRepeatedCalcular) {
             Visible(L("Cálculo de probabilidade para a Normal") + block + block + block));
   EXPECT_EQ(s.host.shownReports.size(), 2u);
   EXPECT_EQ(s.app.RunReports().size(), 1u);
+}
+
+// Results of calculators closed without their report button are kept when another
+// distribution is chosen: the report button then moves all of them.
+TEST(Calculators, EveryResultIsKeptUntilTheReportButton) {
+  Session s;
+  s.app.FormNotaRich.SetText("antes\r\n");
+  s.host.Expect(TForm_Calc_Prb::kName, [&](shell::Form& f) {
+    auto& p = static_cast<PanelForm&>(f);
+    for (int dist : {3, 4, 5}) {
+      p.Choose("Distribuicao", dist);
+      p.Press("BitBtn_OK");
+    }
+  });
+  s.host.Expect(TForm_Calc_t::kName, [&](shell::Form& f) {
+    auto& p = static_cast<PanelForm&>(f);
+    p.SetText("Ed_GL", "10");
+    p.SetText("Ed_tc", "2");
+    p.Press("Bt_calcular");
+    p.CloseBox();
+  });
+  s.host.Expect(TForm_Calc_Qui::kName, [&](shell::Form& f) {
+    auto& p = static_cast<PanelForm&>(f);
+    p.SetText("Ed_GL", "3");
+    p.SetText("Ed_x2c", "7,8");
+    p.Press("Bt_calcular");
+    p.CloseBox();
+  });
+  s.host.Expect(TForm_Calc_F::kName, [&](shell::Form& f) {
+    auto& p = static_cast<PanelForm&>(f);
+    p.SetText("Ed_v1", "2");
+    p.SetText("Ed_v2", "10");
+    p.SetText("Ed_fc", "4,1");
+    p.Press("Bt_calcular");
+    p.Press("Bt_sair");
+  });
+  RunCalculatorsChain(s.w, s.app);
+  const std::string text = s.app.CurrentReport->Text();
+  EXPECT_EQ(text.find("antes"), std::string::npos);
+  std::size_t at = 0;
+  for (int dist : {3, 4, 5}) {
+    at = text.find(TForm_Calc_Prb::kTitles[static_cast<std::size_t>(dist)], at);
+    EXPECT_NE(at, std::string::npos) << dist;
+  }
+  EXPECT_NE(text.find("7.8"), std::string::npos);
+  EXPECT_NE(text.find("4.1"), std::string::npos);
 }
 
 // The complete binomial distribution asks above n = 1000: No writes nothing.

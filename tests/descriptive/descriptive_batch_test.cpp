@@ -156,9 +156,9 @@ TEST(DescritivasBatch, SameReportAsTheMenuChain) {
       {"all rows, percentiles, Scott", feijao, {{"Prod", "Peso100"}, "4", "0.05", {}, {}, 3, 1, 1, ""},
        {"--tabela", feijao, "--variavel", "Prod", "Peso100", "--decimais", "4", "--percentis", "3:2.5",
         "--frequencias", "scott"}},
-      {"by level, typed k", milho, {{"Prod", "Altura", "Hibrido"}, "abc", "0.1", "Hibrido", {}, 0, 0, 2, "3"},
-       {"--tabela", milho, "--variavel", "Prod", "Altura", "Hibrido", "--decimais", "abc", "--alfa", "0.1",
-        "--por", "Hibrido", "--frequencias", "3"}},
+      {"by level, typed k", milho, {{"Prod", "Altura", "Hibrido"}, "40", "0.1", "Hibrido", {}, 0, 0, 2, "3,0"},
+       {"--tabela", milho, "--variavel", "Prod", "Altura", "Hibrido", "--decimais", "40", "--alfa", "0,1",
+        "--por", "Hibrido", "--frequencias", "3,0"}},
       {"row range, empirical", milho, {{"Altura"}, "6", "0.05", {}, std::make_pair("5", "16"), 5, 2, 0, ""},
        {"--tabela", milho, "--variavel", "Altura", "--linhas", "5:16", "--decimais", "6", "--percentis", "5:1",
         "--frequencias", "empirico"}},
@@ -217,7 +217,7 @@ TEST(DescritivasBatch, Refusals) {
       {{"--tabela", feijao, "--variavel", "Prod", "--xyz"}, "argumento não reconhecido"},
       {{"--valores", "1 2", "--tabela", feijao}, "não se combina"},
       {{"--valores", "1 abc"}, "O valor deve ser um número real"},
-      {{"--valores", "7"}, "O  valor  deve  n  ser  >  1."},
+      {{"--valores", "7"}, "Digite pelo menos dois valores"},
       {{"--tabela", "/nao/existe.fdt", "--variavel", "Prod"}, "--tabela"},
   };
   for (const Case& c : cases) {

@@ -73,10 +73,10 @@ TEST(KeyboardPath, TypedSampleReportAndChart) {
   r.host.Expect(TForm_Est_Desc::kName, [](shell::Form& f) {
     auto& e = static_cast<TForm_Est_Desc&>(f);
     EXPECT_EQ(e.Label_n(), "0");
-    for (const char* v : {"2", "4", "1,5", "9"}) {
+    for (const char* v : {"2", "4,0", "1.000,5", "9"}) {
       e.Edit_elmtos = v;
       e.Enter();
-      if (std::string(v) == "1,5") { EXPECT_EQ(e.Edit_elmtos, "1,5"); }  // Enter keeps the bad text
+      if (std::string(v) == "1.000,5") { EXPECT_EQ(e.Edit_elmtos, "1.000,5"); }  // Enter keeps the bad text
     }
     e.Remover();  // the last value typed, 9, is selected
     for (const char* v : {"abc", "4", "6"}) {
@@ -95,8 +95,10 @@ TEST(KeyboardPath, TypedSampleReportAndChart) {
     shown = static_cast<TForm_est_Desc_graf&>(f).classes;
   });
   r.Run();
-  ASSERT_EQ(r.host.shownReports.size(), 1u);
+  // Shown with the chart, and again in front once the chart is closed.
+  ASSERT_EQ(r.host.shownReports.size(), 2u);
   EXPECT_EQ(r.host.shownReports[0], r.runs[0].get());
+  EXPECT_EQ(r.host.shownReports[1], r.runs[0].get());
   EXPECT_TRUE(r.main.Text().empty());
 
   // 2 4 4 6: mean 4, s^2 8/3, Scott k = 2, h = 4, classes [0, 4) and [4, 8) with 1 and 3.
@@ -129,7 +131,9 @@ TEST(KeyboardPath, TypedSampleReportAndChart) {
   EXPECT_EQ(pts[3].label, F(10, 6, 2));
 }
 
-TEST(KeyboardPath, FewerThanTwoValuesOnlyWarns) {
+// "Finalizar" with one value says so and brings the window back with the value; the close
+// box then gives up without a report.
+TEST(KeyboardPath, FewerThanTwoValuesAreKeptAndTheWindowComesBack) {
   Rig r;
   r.prompter.ExpectMessage(kPoucosValores, shell::BoxKind::Warning);
   r.host.Expect(TDialogodeanal::kName, [](shell::Form& f) {
@@ -139,6 +143,12 @@ TEST(KeyboardPath, FewerThanTwoValuesOnlyWarns) {
     auto& e = static_cast<TForm_Est_Desc&>(f);
     e.Edit_elmtos = "3";
     e.Enter();
+    e.Finalizar();
+  });
+  r.host.Expect(TForm_Est_Desc::kName, [](shell::Form& f) {
+    auto& e = static_cast<TForm_Est_Desc&>(f);
+    EXPECT_EQ(e.ListBox_Amost, (std::vector<std::string>{"3"}));
+    EXPECT_EQ(e.Label_n(), "1");
   });
   r.Run();
   EXPECT_TRUE(r.host.shownReports.empty());
@@ -290,7 +300,8 @@ TEST(TablePath, TypedNumberOfClasses) {
                         {"10000", RegraClasses::K_manual, 10000}, {"1", RegraClasses::MEMP, 0},
                         {"0.5", RegraClasses::MEMP, 0},      {"1e9", RegraClasses::MEMP, 0},
                         {"10001", RegraClasses::MEMP, 0},    {"abc", RegraClasses::MEMP, 0},
-                        {"2,5", RegraClasses::MEMP, 0},      {"", RegraClasses::MEMP, 0},
+                        {"2,5", RegraClasses::K_manual, 2.5}, {"3,0", RegraClasses::K_manual, 3},
+                        {"1.000,5", RegraClasses::MEMP, 0},  {"", RegraClasses::MEMP, 0},
                         {std::nullopt, RegraClasses::MEMP, 0}};
   for (const Case& c : cases) {
     ScriptedPrompter p;
@@ -305,8 +316,9 @@ TEST(TablePath, TypedNumberOfClasses) {
 
 TEST(TablePath, ReadingsOfTheEdits) {
   const std::pair<const char*, double> alphas[] = {
-      {"0.05", 0.05}, {"0.1abc", 0.1}, {"abc", 0}, {"1,5", 0.05}, {"0,01", 0}, {"0.5", 0.5},
-      {"0.51", 0.05}, {"-0.1", 0.05}, {"", 0}, {" 0.2", 0.2}, {"1e-2", 0.01}};
+      {"0.05", 0.05}, {"0.1abc", 0.05}, {"abc", 0.05}, {"1,5", 0.05}, {"0,01", 0.01}, {"0.5", 0.5},
+      {"0.51", 0.05}, {"-0.1", 0.05}, {"", 0.05}, {" 0.2", 0.2}, {"1e-2", 0.01}, {"0", 0},
+      {"0,1", 0.1}, {"0.000,1", 0.05}};
   for (const auto& [t, v] : alphas) EXPECT_DOUBLE_EQ(ReadAlpha(t), v) << t;
   const std::pair<const char*, int> decimals[] = {{"12", 12}, {"0", 0}, {"19", 19}, {"20", 12},
                                                   {"-1", 12}, {"abc", 12}, {"3.5", 12}, {"", 12}, {"5", 5}};

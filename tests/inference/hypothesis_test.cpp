@@ -173,11 +173,15 @@ TEST(HypothesisTests, InvalidEntries) {
     std::string message;
   };
   std::vector<Case> cases;
-  for (const char* bad : {"nan", "inf", "1e400", "", "1,5"}) {
+  for (const char* bad : {"nan", "inf", "1e400", "", "1.000,5"}) {
     cases.push_back({0, &goodMean, "Ed_m_media", bad, mean});
     cases.push_back({0, &goodMean, "Ed_m_var", bad, mean});
-    cases.push_back({0, &goodMean, "Ed_Hip", bad, mean});
-    cases.push_back({1, &goodProp, "Ed_Hip", bad, prop});
+    // Ho is named, not blamed on the other values.
+    const std::string ho = std::string("Ho: \"") + bad + "\" não é um número (use vírgula ou ponto "
+                           "para os decimais, sem separador de milhares)";
+    cases.push_back({0, &goodMean, "Ed_Hip", bad, ho});
+    cases.push_back({1, &goodProp, "Ed_Hip", bad, ho});
+    cases.push_back({3, &goodDiff, "Ed_Hip", bad, ho});
     cases.push_back({2, &goodVar, "Ed_v_var", bad, var});
     cases.push_back({3, &goodDiff, "Ed_d_media2", bad, diff});
     cases.push_back({3, &goodDiff, "Ed_d_var1", bad, diff});
@@ -197,9 +201,9 @@ TEST(HypothesisTests, InvalidEntries) {
   cases.push_back({0, &goodMean, "Ed_m_var", "0", mean});
   cases.push_back({1, &goodProp, "Ed_p_y", "11", prop});
   cases.push_back({1, &goodProp, "Ed_p_y", "-1", prop});
-  cases.push_back({1, &goodProp, "Ed_Hip", "1.2", prop});
+  cases.push_back({1, &goodProp, "Ed_Hip", "1.2", "Ho: a proporção deve estar entre 0 e 1."});
   cases.push_back({2, &goodVar, "Ed_v_var", "0", var});
-  cases.push_back({2, &goodVar, "Ed_Hip", "0", var});
+  cases.push_back({2, &goodVar, "Ed_Hip", "0", "Ho: a variância deve ser maior que 0."});
   cases.push_back({3, &goodDiff, "Ed_d_var2", "0", diff});
   cases.push_back({3, &goodDiff, "Ed_d_n2", "2147483647", diff});
   for (const Case& c : cases) {
@@ -263,6 +267,16 @@ TEST(HypothesisTests, CloseHidesAndActivationEmpties) {
   s.w.hipo2.Activate(TForm_Teste_Hipo2::Media);
   EXPECT_EQ(s.app.FormNotaRich.Text(), "Hipóteses sobre médias\r\n");
   EXPECT_EQ(s.w.hipo2.Item("Ed_Hip").caption, "Ho: Parâmetro igual a: ");
+}
+
+// Ho starts at 0, and values typed with a decimal comma are read.
+TEST(HypothesisTests, HoStartsAtZeroAndCommasAreRead) {
+  Session s;
+  EXPECT_EQ(s.w.hipo2.Text("Ed_Hip"), "0");
+  const Fields comma{{"Ed_m_media", "1,5"}, {"Ed_m_n", "5"}, {"Ed_m_alfa", "0,05"}, {"Ed_m_var", "2"}};
+  const Fields point{{"Ed_m_media", "1.5"}, {"Ed_m_n", "5"}, {"Ed_m_alfa", "0.05"}, {"Ed_m_var", "2"}};
+  Session t;
+  EXPECT_EQ(RunTest(s, 0, comma, "0,5", {}), RunTest(t, 0, point, "0.5", {}));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(KernelBatch, RefusalsExitTwoWithTheWindowsMessage) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"--variavel", "Cultivar"}, "Erro: variável alfanumérico"},
+      {{"--variavel", "Cultivar"}, "Erro: variável alfanumérica"},
       {{"--variavel", "Prod", "--pontos", "5"}, TKern_densit::kPoucosPontos},
       {{"--variavel", "Prod", "--pontos", "200000"}, TKern_densit::kMuitosPontos},
       {{"--variavel", "Nada"}, "a tabela não tem essa coluna"},

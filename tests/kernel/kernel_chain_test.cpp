@@ -173,7 +173,7 @@ TEST(KernelChain, BadInputGetsItsMessageAndNoEstimate) {
   {  // A text column: nothing is estimated, no window, no question.
     Rig rig;
     rig.w.form1.AbrirArquivo();
-    rig.prompter.ExpectMessage("Erro: variável alfanumérico");
+    rig.prompter.ExpectMessage("Erro: variável alfanumérica");
     rig.w.form1.Analisar();
     rig.prompter.VerifyDone();
     EXPECT_TRUE(rig.host.formsShown.empty());
@@ -196,7 +196,7 @@ TEST(KernelChain, BadInputGetsItsMessageAndNoEstimate) {
     rig.host.Expect(TKern_densit::kName, [&](shell::Form&) {
       EXPECT_TRUE(w.plot.series.empty());
       // Typed bandwidths that are not positive numbers, and point counts out of range.
-      for (const char* h : {"abc", "0", "-1", ""}) {
+      for (const char* h : {"abc", "0", "-1", "", "1.000,5"}) {
         w.plot.hesc = h;
         rig.prompter.ExpectMessage(TKern_densit::kErroH);
         w.plot.BotaoH();

@@ -104,8 +104,8 @@ TEST(DescritivasBatch, SameReportAsTheWindow) {
         "maior"}},
       {false, "2600.5", false, true, false, Alternativa::Bilateral,
        {"--m0", "2600.5", "--teste", "sinal", "--alternativa", "diferente"}},
-      {false, "x", true, false, true, Alternativa::unimenor,
-       {"--teste", "wilcoxon", "--teste", "t", "--m0", "x", "--alternativa", "menor"}},
+      {false, "2600,5", true, false, true, Alternativa::unimenor,
+       {"--teste", "wilcoxon", "--teste", "t", "--m0", "2600,5", "--alternativa", "menor"}},
   };
   for (const Choice& c : cases) {
     std::vector<std::string> args{"--tabela", Feijao(), "--variavel", "Prod", "--decimais", "10"};

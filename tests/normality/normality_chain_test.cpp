@@ -240,7 +240,7 @@ TEST(ShapiroProbabilidade, TypedSizeAndW) {
       {"W = 1.5", {"10", "1.5"}, kSwWOutOfRange, std::nullopt},
       {"W negative", {"10", "-0.2"}, kSwWOutOfRange, std::nullopt},
       {"W not a number", {"10", "x"}, {}, std::nullopt},
-      {"W with a comma", {"10", "0,9"}, {}, std::nullopt},
+      {"W with a thousands separator", {"10", "0.000,9"}, {}, std::nullopt},
       {"W cancelled", {"10", std::nullopt}, {}, std::nullopt},
       {"n not an integer", {"abc"}, {}, std::nullopt},
       {"n = 2", {"2"}, kSwSizeAboveTwo, std::nullopt},

@@ -162,7 +162,8 @@ TEST(TTestMuForm, M0OnlyThroughFinalizar) {
     double m0;
   };
   const Case cases[] = {{"2.5", true, 2.5},   {" -3 ", true, -3}, {"abc", true, 0},
-                        {"1,5", true, 0},     {"", true, 0},      {"7", false, 4},
+                        {"1,5", true, 1.5},   {"", true, 0},      {"7", false, 4},
+                        {"1.000,5", true, 0},
                         {"1e3", true, 1000}};
   for (const Case& c : cases) {
     TTestMu_Mu0 f;

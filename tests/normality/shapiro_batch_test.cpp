@@ -119,7 +119,7 @@ TEST(ShapiroBatch, RefusalsExitTwoWithTheMessage) {
   const Case cases[] = {
       {{"--n", "10", "--w", "1.5"}, kSwWOutOfRange},
       {{"--n", "10", "--w", "0"}, kSwWOutOfRange},
-      {{"--n", "10", "--w", "x"}, "--w \"x\""},
+      {{"--n", "10", "--w", "x"}, "--w: \"x\" não é um número"},
       {{"--n", "2", "--w", "0.9"}, kSwSizeAboveTwo},
       {{"--coeficientes", "0"}, kSwSizeAboveZero},
       {{"--coeficientes", "1000000000"}, kSwSizeTooLarge},

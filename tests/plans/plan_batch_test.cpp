@@ -258,12 +258,19 @@ TEST(PlanBatch, AnExistingPlanIsReplacedOnlyWithSobrescrever) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "antigo");
   }
-  // A bare name gets ".fdt" before the existence check (dic, dbc).
+  // A bare name gets ".fdt" before the existence check (lattices too).
   const std::string bare = dir.File("velho");
   std::string out, err;
   EXPECT_EQ(RunBatch({"dbc", "--fator", "A:3", "--plano", bare}, out, err), 2);
   EXPECT_EQ(RunBatch({"dbc", "--fator", "A:3", "--plano", bare, "--sobrescrever"}, out, err), 0) << err;
   EXPECT_EQ(Rows(file).size(), 6u);
+  EXPECT_EQ(RunBatch({"latice", "--blocos", "3", "--tamanho", "3", "--plano", bare}, out, err), 2);
+  EXPECT_EQ(RunBatch({"latice", "--blocos", "3", "--tamanho", "3", "--plano", bare, "--sobrescrever"},
+                     out, err),
+            0)
+      << err;
+  EXPECT_EQ(Rows(file).size(), 18u);
+  EXPECT_FALSE(std::filesystem::exists(bare));
 }
 
 }  // namespace

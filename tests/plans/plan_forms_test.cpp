@@ -159,7 +159,7 @@ TEST(PlanForms, DesignDialogOpensTheFactorDialogAndNegativePlotNumberBecomesOne)
   EXPECT_TRUE(g.w.dic.Abandonou);
 }
 
-TEST(PlanForms, FactorDialogNavigationStoresOnlyOnOk) {
+TEST(PlanForms, FactorDialogKeepsWhatWasTypedAndNamesWhatIsMissing) {
   Fixture f;
   TForm_DIC_Var& v = f.w.dicVar;
   v.nfp = 2;
@@ -172,18 +172,26 @@ TEST(PlanForms, FactorDialogNavigationStoresOnlyOnOk) {
     EXPECT_EQ(v.Nivel_Fat[static_cast<std::size_t>(i)], 1);
     EXPECT_FALSE(v.Ok_Fat[static_cast<std::size_t>(i)]);
   }
+  // "Próximo" keeps what was typed, and stores a complete factor.
   v.Ed_Nome = "dose";
   v.Ed_Nivel = "3";
-  v.Bt_ProxClick();  // not stored
+  v.Bt_ProxClick();
   EXPECT_EQ(v.Conta_Fat, 2);
   EXPECT_EQ(v.Lb_Fati, "Fator 2 da parcela");
   EXPECT_EQ(v.Ed_Nome, "");
-  EXPECT_FALSE(v.Ok_Fat[1]);
-  EXPECT_EQ(v.Nome_Fat[1], "Var1");
+  EXPECT_TRUE(v.Ok_Fat[1]);
+  EXPECT_EQ(v.Nome_Fat[1], "dose");
+  v.Ed_Nome = "lad";  // incomplete: kept as typed, not stored
   v.Bt_AnterClick();
   EXPECT_EQ(v.Conta_Fat, 1);
+  EXPECT_EQ(v.Ed_Nome, "dose");
+  EXPECT_EQ(v.Ed_Nivel, "3");
   v.Bt_AnterClick();
   EXPECT_EQ(v.Conta_Fat, 1);
+  v.Bt_ProxClick();
+  EXPECT_EQ(v.Ed_Nome, "lad");
+  EXPECT_FALSE(v.Ok_Fat[2]);
+  v.Bt_AnterClick();
 
   v.Ed_Nome = "dose";
   v.Ed_Nivel = "3";
@@ -193,15 +201,17 @@ TEST(PlanForms, FactorDialogNavigationStoresOnlyOnOk) {
   EXPECT_EQ(v.Nivel_Fat[1], 3);
   EXPECT_EQ(v.Conta_Fat, 2);
 
-  for (const char* levels : {"1", "x", ""}) {  // refused without a word
+  for (const char* levels : {"1", "x", ""}) {  // refused, naming the factor
     v.Ed_Nome = "lado";
     v.Ed_Nivel = levels;
+    f.pr.ExpectMessage(std::string("Fator 2 da parcela:") + kFatorIncompleto, BoxKind::Warning);
     v.Bt_OkClick();
     EXPECT_FALSE(v.Ok_Fat[2]) << levels;
     EXPECT_EQ(v.Conta_Fat, 2);
   }
   v.Ed_Nome = "";
   v.Ed_Nivel = "2";
+  f.pr.ExpectMessage(std::string("Fator 2 da parcela:") + kFatorIncompleto, BoxKind::Warning);
   v.Bt_OkClick();
   EXPECT_FALSE(v.Ok_Fat[2]);
 
@@ -221,6 +231,25 @@ TEST(PlanForms, FactorDialogNavigationStoresOnlyOnOk) {
   EXPECT_EQ(v.Ed_Nivel, "2");
   v.Bt_ProxClick();
   EXPECT_EQ(v.Ed_Nome, "");
+
+  // "Ok" on the last factor with an earlier one undone names it and goes there.
+  v.Bt_AnterClick();
+  v.Bt_AnterClick();
+  v.Ed_Nome.clear();
+  v.Bt_ProxClick();
+  v.Bt_ProxClick();
+  v.Ed_Nome = "adubo";
+  v.Ed_Nivel = "2";
+  f.pr.ExpectMessage(std::string("Falta definir o Fator 1 da parcela:") + kFatorIncompleto,
+                     BoxKind::Warning);
+  v.Bt_OkClick();
+  EXPECT_EQ(v.Conta_Fat, 1);
+  EXPECT_EQ(v.Ed_Nome, "");
+  EXPECT_EQ(v.Ed_Nivel, "3");
+  v.Ed_Nome = "dose";
+  v.Bt_ProxClick();
+  v.Bt_ProxClick();
+  EXPECT_EQ(v.Ed_Nome, "adubo");
 
   // "Dose" and "DOSE" are the same name.
   f.pr.ExpectMessage("Nomes repetidos dos fatores", BoxKind::Error);

@@ -91,7 +91,7 @@ struct Menu {
         v.Bt_OkClick();
       }
     });
-    pr.ExpectYesNo("Esta tudo certo com as definições dos fatores?", Answer::Yes);
+    pr.ExpectYesNo("Está tudo certo com as definições dos fatores?", Answer::Yes);
   }
   void Lattice(std::string nr, std::string s, std::string k, std::string np) {
     ChooseDesign(Delineamento::Latice);
@@ -290,13 +290,13 @@ TEST(PlansChain, LatticesWithAGeneratorOfZeros) {
     Menu m;
     m.Lattice(std::to_string(c.nr), std::to_string(c.s), std::to_string(c.k), "1");
     for (const auto& n : c.dialogNotices) m.pr.ExpectMessage(n, BoxKind::Warning);
-    const std::string file = m.dir.File("latice");  // kept without an extension
-    m.SaveAs(file, "");
+    const std::string file = m.dir.File("latice");  // ".fdt" is added, as for DIC and DBC
+    m.SaveAs(file, "fdt");
     const LatticePlan plan = ConstroiLatice(c.k, c.s, c.nr);
     for (LatticeNotice n : c.buildNotices) m.pr.ExpectMessage(NoticeText(n, plan), BoxKind::Warning);
     ASSERT_NE(m.Run(), nullptr);
-    ASSERT_FALSE(std::filesystem::exists(file + ".fdt"));
-    const data::DataTable t = Load(file);
+    ASSERT_FALSE(std::filesystem::exists(file));
+    const data::DataTable t = Load(file + ".fdt");
     EXPECT_EQ(Names(t), (std::vector<std::string>{"Parcelas", "Repetições", "Blocos", "Tratamentos"}));
     const auto rows = Rows(t);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.k * c.s * c.nr));
@@ -311,7 +311,7 @@ TEST(PlansChain, LatticesWithAGeneratorOfZeros) {
     }
     EXPECT_EQ(DataLines(m.shown->Text()), ExpectedDataLines(t, {7, 9, 6, 10}, 6));
     const auto lines = Lines(m.shown->Text());
-    EXPECT_EQ(lines[3], "Arquivo: " + file);
+    EXPECT_EQ(lines[3], "Arquivo: " + file + ".fdt");
     EXPECT_EQ(lines[7], "Plantio (implementação) em __/__/____  Colheita (resultados) em __/__/____");
     EXPECT_EQ(lines[11], std::string(38, ' ') + "Variáveis");
     EXPECT_EQ(lines[12],
@@ -328,7 +328,7 @@ TEST(PlansChain, RandomizedLatticeKeepsItsStructure) {
     m.Reset(std::make_unique<testing::SeededRandom>(seed));
     m.Lattice("4", "3", "3", "11");
     const std::string file = m.dir.File("l3.fdt");
-    m.SaveAs(file, "");
+    m.SaveAs(file, "fdt");
     ASSERT_NE(m.Run(), nullptr);
     const auto rows = Rows(Load(file));
     ASSERT_EQ(rows.size(), 36u);
@@ -397,14 +397,14 @@ TEST(PlansChain, AnExistingLatticeFileIsReplacedOnlyAfterTheSecondQuestion) {
     std::ofstream(file) << "conteúdo antigo";
   }
   m.Lattice("2", "3", "3", "1");
-  m.SaveAs(file, "");
+  m.SaveAs(file, "fdt");
   m.pr.ExpectYesNo("O arquivo \"" + file + "\" já existe. Deseja sobrescrever?", Answer::No);
   EXPECT_EQ(m.Run(), nullptr);
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "conteúdo antigo");
 
   m.Lattice("2", "3", "3", "1");
-  m.SaveAs(file, "");
+  m.SaveAs(file, "fdt");
   m.pr.ExpectYesNo("O arquivo \"" + file + "\" já existe. Deseja sobrescrever?", Answer::Yes);
   ASSERT_NE(m.Run(), nullptr);
   EXPECT_EQ(Load(file).RecordCount(), 18);
@@ -446,7 +446,7 @@ TEST(PlansChain, AFileThatCannotBeWrittenBuildsNothing) {
     const std::string reason = SaveError(file);
     if (c.lattice) {
       m.Lattice("2", "3", "3", "1");
-      m.SaveAs(file, "");
+      m.SaveAs(file, "fdt");
       if (c.readOnly)
         m.pr.ExpectYesNo("O arquivo \"" + file + "\" já existe. Deseja sobrescrever?", Answer::Yes);
       m.pr.ExpectMessage("Erro ao criar estrutura da tabela: " + reason, BoxKind::Error);

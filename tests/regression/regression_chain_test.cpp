@@ -79,34 +79,46 @@ TEST(ModelWindow, BuildsTheModelAndChecksItSilently) {
   EXPECT_EQ(st.LB_modelo, (std::vector<std::string>{"Dose"}));
   w.Remover();  // nothing selected
   EXPECT_EQ(st.nterm, 1);
-  // No response: refused without a message.
+  // What is missing is said, and the window keeps its table and terms to be completed.
+  p.ExpectMessage(kSemResposta, shell::BoxKind::Warning);
   w.Ajustar();
   EXPECT_TRUE(st.tem_erro);
-  EXPECT_TRUE(w.Closed());
-  w.Show();
-  w.Arquivo();
+  EXPECT_FALSE(w.Closed());
+  EXPECT_EQ(st.LB_modelo, (std::vector<std::string>{"Dose"}));
+  EXPECT_TRUE(source.Table().Active());
   w.SelectResponse(2, true);
+  w.Limpar();
+  p.ExpectMessage(kSemTermos, shell::BoxKind::Warning);
   w.Ajustar();  // no term
-  EXPECT_TRUE(st.tem_erro);
-  w.Show();
-  w.Arquivo();
-  w.SelectResponse(2, true);
+  EXPECT_FALSE(w.Closed());
   for (int i = 0; i < 101; ++i) {
     w.Ed_Termo = "Dose";
     w.Enter();
   }
+  p.ExpectMessage(kTermosDemais, shell::BoxKind::Warning);
   w.Ajustar();  // a 101st term
-  EXPECT_TRUE(st.tem_erro);
-  w.Show();
-  w.Arquivo();
-  w.SelectResponse(2, true);
-  w.Ed_Termo = "Dose";
-  w.Enter();
+  EXPECT_FALSE(w.Closed());
   w.Limpar();
   EXPECT_EQ(st.nterm, 0);
-  w.Enter();
+  // A term the evaluator cannot read is named; the file and the other terms stay.
   w.Ed_Termo = "Dose";
   w.Enter();
+  w.Ed_Termo = "Dose *2";
+  w.Enter();
+  p.ExpectMessage("Erro no termo Dose *2: nome sem coluna correspondente", shell::BoxKind::Warning);
+  w.Ajustar();
+  EXPECT_FALSE(w.Closed());
+  EXPECT_EQ(st.LsB_V_A, (std::vector<std::string>{"Bloco", "Dose", "Prod"}));
+  EXPECT_EQ(st.LB_modelo, (std::vector<std::string>{"Dose", "Dose *2"}));
+  w.SelectTerm(1);
+  w.Remover();
+  w.Ed_Termo = "Dose^^2";
+  w.Enter();
+  p.ExpectMessage("Erro de sintaxe no termo: Dose^^2", shell::BoxKind::Warning);
+  w.Ajustar();
+  EXPECT_FALSE(w.Closed());
+  w.SelectTerm(1);
+  w.Remover();
   w.Ajustar();
   EXPECT_FALSE(st.tem_erro);
   EXPECT_TRUE(w.Confirmed());
@@ -126,6 +138,7 @@ TEST(ModelWindow, AdjustingWithoutATableWarns) {
   w.Enter();
   w.Ajustar();
   EXPECT_TRUE(st.tem_erro);
+  EXPECT_FALSE(w.Closed());
   p.VerifyDone();
 }
 
@@ -167,7 +180,7 @@ TEST(SelectionOptions, BackwardOnEveryShowAndLevelsChecked) {
   w.Ed_alfa_e = "abc";
   w.Ok();
   EXPECT_TRUE(w.Closed());
-  for (const char* bad : {"abc", "0", "1", "1.5", "-0.1", "0,05", ""}) {
+  for (const char* bad : {"abc", "0", "1", "1.5", "-0.1", "0,000,5", "1.000,5", ""}) {
     w.Show();
     w.SelectMetodo(Metodo::Stepwise);
     w.Ed_alfa_p = "0.05";
@@ -176,12 +189,12 @@ TEST(SelectionOptions, BackwardOnEveryShowAndLevelsChecked) {
     w.Ok();
     EXPECT_FALSE(w.Closed()) << bad;
   }
-  w.Ed_alfa_e = "0.10";
+  w.Ed_alfa_e = "0,10";  // a decimal comma is as good as a point
   w.Ok();
   EXPECT_TRUE(w.Closed());
   w.Show();
   EXPECT_EQ(w.metodo, Metodo::Backward);
-  EXPECT_EQ(w.Ed_alfa_e, "0.10");  // kept between runs
+  EXPECT_EQ(w.Ed_alfa_e, "0,10");  // kept between runs
   p.VerifyDone();
 }
 
@@ -242,7 +255,8 @@ TEST(RegressaoChain, CancelShowsNothingAndClosesTheTable) {
   EXPECT_FALSE(source.Table().Active());
 }
 
-TEST(RegressaoChain, AStopShowsTheReportAsFarAsItWasWritten) {
+// A stop before anything was written shows no empty report: the message said why.
+TEST(RegressaoChain, AStopBeforeAnyLineShowsNoEmptyReport) {
   FakeSource source(DoseResposta());
   ScriptedPrompter p;
   p.ExpectMessage("Erro no termo 1/Dose, linha 1: divisão por zero", shell::BoxKind::Warning);
@@ -254,7 +268,7 @@ TEST(RegressaoChain, AStopShowsTheReportAsFarAsItWasWritten) {
   RegressionChainPorts ports{p, host, source, main};
   EXPECT_FALSE(RunRegressaoChain(w, ports));
   p.VerifyDone();
-  ASSERT_EQ(host.shownReports.size(), 1u);
+  EXPECT_TRUE(host.shownReports.empty());
   EXPECT_EQ(main.Text(), "");
   EXPECT_FALSE(source.Table().Active());
 }

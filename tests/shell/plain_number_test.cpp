@@ -11,8 +11,10 @@ TEST(PlainReal, Cases) {
   const Case cases[] = {
       {"2.5", 2.5}, {" 2.5 ", 2.5}, {"+3", 3}, {"-1e-3", -1e-3}, {".5", 0.5}, {"1E2", 100},
       {"", std::nullopt}, {"   ", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-      {"-inf", std::nullopt}, {"1e400", std::nullopt}, {"1,5", std::nullopt},
-      {"1.5.2", std::nullopt}, {"0x10", std::nullopt}, {"++1", std::nullopt}, {"abc", std::nullopt},
+      {"-inf", std::nullopt}, {"1e400", std::nullopt}, {"1,5", 1.5}, {" -0,95 ", -0.95},
+      {",5", 0.5}, {"3,0", 3.0}, {"1,5e-3", 1.5e-3}, {"1.000,5", std::nullopt},
+      {"1,000.5", std::nullopt}, {"1.000.000", std::nullopt}, {"1,,5", std::nullopt},
+      {",", std::nullopt}, {"1 000", std::nullopt}, {"1.5.2", std::nullopt}, {"0x10", std::nullopt}, {"++1", std::nullopt}, {"abc", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainReal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -25,4 +27,10 @@ TEST(PlainInteger, Cases) {
       {"", std::nullopt}, {"nan", std::nullopt}, {"1,5", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(PlainReal, MessageNamesTheField) {
+  EXPECT_EQ(NotANumberMessage("--alfa", "1.000,5"),
+            "--alfa: \"1.000,5\" não é um número (use vírgula ou ponto para os decimais, sem "
+            "separador de milhares)");
 }

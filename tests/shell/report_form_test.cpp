@@ -54,13 +54,22 @@ TEST(ReportForm, CloseAsksOnlyWhenChangedAndFollowsTheAnswer) {
     TFormNotaRich form(report, prompter);
     EXPECT_EQ(form.CanClose(), c.mayClose);
     EXPECT_EQ(std::filesystem::exists(target), c.saveConfirmed);
-    EXPECT_EQ(report.Alterado, !c.saveConfirmed);
+    // Closed with "Não", the report no longer counts as unsaved when the program ends.
+    EXPECT_EQ(report.Alterado, !c.mayClose);
     prompter.VerifyDone();
   }
   Report unchanged;
   ScriptedPrompter silent;
   TFormNotaRich form(unchanged, silent);
   EXPECT_TRUE(form.CanClose());
+  // An emptied report has nothing to save: no question.
+  Report emptied;
+  emptied.AppendText("x");
+  emptied.ClearText();
+  ASSERT_TRUE(emptied.Alterado);
+  TFormNotaRich empty(emptied, silent);
+  EXPECT_TRUE(empty.CanClose());
+  silent.VerifyDone();
 }
 
 TEST(ReportForm, SaveOnAnUnchangedReportDoesNothing) {
@@ -88,7 +97,7 @@ TEST(ReportForm, SaveAsWritesRtfAndRenamesTheWindow) {
   form.CmdSalvar();
   const std::string path = dir.File("relatorio.rtf");
   EXPECT_EQ(report.NomeArq, path);
-  EXPECT_EQ(report.caption, "NotaRich - " + path);
+  EXPECT_EQ(report.caption, "Relatório - " + path);
   EXPECT_FALSE(report.Alterado);
   const RichDocument saved = ReadRtf(Slurp(path));
   EXPECT_EQ(saved.PlainText(), "Análise de variância\r\nFV  GL\r\n");
@@ -155,7 +164,7 @@ TEST(ReportForm, NewAsksThenEmptiesTheUntitledReport) {
   EXPECT_EQ(report.Text(), "");
   EXPECT_EQ(report.NomeArq, "");
   EXPECT_FALSE(report.Alterado);
-  EXPECT_EQ(report.caption, "NotaRich - [Sem Título]");
+  EXPECT_EQ(report.caption, "Relatório - [Sem Título]");
 }
 
 TEST(ReportForm, OpenLoadsRtfWithFormattingAndOtherFilesAsText) {
@@ -189,7 +198,7 @@ TEST(ReportForm, OpenLoadsRtfWithFormattingAndOtherFilesAsText) {
   form.Abrir();
   EXPECT_EQ(report.Text(), "Título\r\n");
   EXPECT_EQ(report.NomeArq, rtf);
-  EXPECT_EQ(report.caption, "NotaRich - " + rtf);
+  EXPECT_EQ(report.caption, "Relatório - " + rtf);
   EXPECT_FALSE(report.Alterado);
 
   FakeEditor editor;

@@ -99,7 +99,7 @@ TEST(AnovaScreenshots, ModelOptionsAndReport) {
   Save(optionWindow, "anava_opcao_fv.png");
   ExpectTitleFits(optionWindow);
   optionWindow.hide();
-  prompter.ExpectYesNo("Voce vai usar variância complexa?", shell::Answer::No);
+  prompter.ExpectYesNo("Você vai usar variância complexa?", shell::Answer::No);
   option.Show(5, 1);
   optionWindow.show();
   Save(optionWindow, "anava_opcao_fv_interacao.png");

@@ -141,7 +141,7 @@ TEST(MainWindow, ChartHasSixSlicesTealTitleAndDoubleClickColour) {
 TEST(MainWindow, AboutBoxShowsNameVersionAndArchitecture) {
   Fixture f;
   std::unique_ptr<QDialog> box(f.window.CreateAboutBox());
-  EXPECT_EQ(box->windowTitle(), QStringLiteral("About Tolmex"));
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Sobre o Tolmex"));
   auto* title = box->findChild<QLabel*>(QStringLiteral("ProductName"));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), QStringLiteral("Tolmex 6.5.0.0 (64-bit)"));

@@ -99,18 +99,19 @@ TEST(PanelDialog, ListSelectionAndClosingHandler) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(w.estDesc1.Chosen(), (std::vector<int>{0, 2}));
 
-  // "Arquivo" hides the parameter group, and the window loses the group's height instead of
-  // keeping an empty area; "Teclado" brings both back.
+  // "Arquivo" hides the parameter group and "Teclado" brings it back: the window keeps one
+  // size, so that its buttons stay under the mouse.
   shell::ui::PanelDialog first(w.estPar1, nullptr);
   first.show();
   const int full = first.height();
+  const QPoint ok = first.Control("Ok")->mapTo(&first, QPoint());
   first.Control("Entrada")->findChildren<QRadioButton*>()[1]->click();
   EXPECT_FALSE(first.Control("Parametro")->isVisible());
-  EXPECT_LE(first.height(), full - first.Control("Parametro")->sizeHint().height());
-  EXPECT_LE(first.height(), first.sizeHint().height() + 10);
+  EXPECT_EQ(first.height(), full);
+  EXPECT_EQ(first.Control("Ok")->mapTo(&first, QPoint()), ok);
   first.Control("Entrada")->findChildren<QRadioButton*>()[0]->click();
   EXPECT_TRUE(first.Control("Parametro")->isVisible());
-  EXPECT_GE(first.height(), full - 10);
+  EXPECT_EQ(first.height(), full);
 
   // The typed-estimates window shows only the mean's four rows, without a tall empty area.
   shell::ui::PanelDialog typed(w.estPar2, nullptr);

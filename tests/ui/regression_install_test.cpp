@@ -61,6 +61,7 @@ TEST(RegressionInstall, CommandsRunThroughTheirWindows) {
   const char* src = std::getenv("TOLMEX_SOURCE_DIR");
   const std::string example = std::string(src ? src : ".") + "/examples/dose_resposta_trigo.fdt";
   data::LoadTableFile(example, graph.Table1);
+  graph.MarkSaved();  // opened as from its file: nothing to save
   bool sawModel = false;
   WhenModal([&](QWidget* w) {
     sawModel = dynamic_cast<regression::ui::ModelDialog*>(w) != nullptr;

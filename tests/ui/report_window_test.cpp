@@ -102,7 +102,7 @@ TEST(ReportWindow, EditSaveCloseWithQuestionReopenGivesTheSameText) {
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(run.Alterado);
-  EXPECT_EQ(w.windowTitle(), QString::fromStdString("NotaRich - " + path));
+  EXPECT_EQ(w.windowTitle(), QString::fromStdString("Relatório - " + path));
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_TRUE(LooksLikeRtf(ReadWholeFile(path)));
 
@@ -374,12 +374,12 @@ TEST(ReportWindow, EveryMenuItemAndToolbarHintExists) {
   Report report;
   NotaRichWindow& w = host.ReportWindow(report);
   for (const char* caption :
-       {"&Novo", "&Abrir...", "&Salvar", "Salvar &Como...", "&Imprimir", "Sai&r", "&Undo",
+       {"&Novo", "&Abrir...", "&Salvar", "Salvar &Como...", "&Imprimir", "Sai&r", "&Desfazer",
         "&Recortar", "&Copiar", "Co&lar", "&Times New Roman", "&Courier New", "&Arial",
         "&Negrito", "&Itálico", "&Pequena (10)", "&Média (14)", "&Grande (18)", "Mais &Fontes...",
         "&Inserir marcas", "Alinhado à &Esquerda", "Alinhado à &Direita", "&Centralizado",
         "Cor de &Fundo...", "Somente &Leitura", "&Conta caracteres...", "&Sobre o relatório...",
-        "Abrir novo arquivo", "Salvar como", "Imprimir o documento", "Undo",
+        "Abrir novo arquivo", "Salvar como", "Imprimir o documento", "Desfazer",
         "Cortar texto selecionado", "Copiar texto selecionado", "Colar",
         "Inserir/retirar marcas do parágrafo", "Alinhar parágrafo à esquerda", "Alinhar à direita",
         "Centralizar parágrafo", "Negrito no texto selecionado ou no texto todo",

@@ -157,7 +157,7 @@ TEST(FileDialogs, FiltersAndExampleTables) {
   EXPECT_EQ(DialogFilters(plan), QStringLiteral("Arquivos fdt (*.fdt);;Todos os arquivos (*)"));
   EXPECT_EQ(DialogFilters(FileDialogRequest{}), QStringLiteral("Todos os arquivos (*)"));
   FileDialogRequest table;
-  table.filter = "Arquivos MemTable (*.fdt)|*.fdt|Todos os arquivos (*.*)|*.*";
+  table.filter = "Tabelas do Tolmex (*.fdt)|*.fdt|Todos os arquivos (*.*)|*.*";
   EXPECT_EQ(DialogFilters(table), QtFileFilter(table.filter));
   // A save dialog's default extension follows the filter chosen; none for all files.
   EXPECT_EQ(FilterSuffix(QStringLiteral("Arquivo ODS (LibreOffice) (*.ods)")), QStringLiteral("ods"));

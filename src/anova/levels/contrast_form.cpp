@@ -1,8 +1,8 @@
 #include "anova/levels/contrast_form.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "shell/plain_number.h"
 #include "shell/prompter.h"
 #include "shell/text_utils.h"
 #include "shell/window_host.h"
@@ -10,14 +10,9 @@
 namespace tolmex::anova::levels {
 
 bool ParseCoefficient(std::string_view text, double& value) {
-  std::string_view s = shell::Trim(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return false;
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
+  const auto v = shell::PlainReal(text);
+  if (v) value = *v;
+  return v.has_value();
 }
 
 void TCont::SelectLevel(std::size_t i) {

@@ -77,7 +77,7 @@ class TContPort : public ContrastPort {
   shell::WindowHost& host_;
 };
 
-// A coefficient as typed: the whole text, "." as the decimal separator.
+// A coefficient as typed (shell::PlainReal).
 bool ParseCoefficient(std::string_view text, double& value);
 
 }  // namespace tolmex::anova::levels

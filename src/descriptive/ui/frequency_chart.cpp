@@ -193,8 +193,8 @@ EstDescGrafWindow::EstDescGrafWindow(TForm_est_Desc_graf& f, shell::Prompter& pr
     : FrequencyChartWindow(prompter,
                            Setup{QString::fromUtf8(TForm_est_Desc_graf::kCaption), QStringLiteral("Histograma"),
                                 QStringLiteral("Polígono de Frequências"), QStringLiteral("Frequências"),
-                                Captions{QStringLiteral("Copy To Clipboard"), QStringLiteral("Portrait"),
-                                         QStringLiteral("Landscape")}},
+                                Captions{QStringLiteral("Copiar para a área de transferência"), QStringLiteral("Retrato"),
+                                         QStringLiteral("Paisagem")}},
                            parent),
       f_(f) {}
 

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shell/ui/window_fit.h"
+
 namespace tolmex::plans::ui {
 
 namespace {
@@ -39,6 +41,8 @@ void PlanDialog::AfterHandler() {
 
 void PlanDialog::showEvent(QShowEvent* e) {
   Refresh();
+  // The caption may have changed (DIC or DBC): the whole of it shows in the title bar.
+  shell::ui::FitTitle(*this);
   QDialog::showEvent(e);
 }
 

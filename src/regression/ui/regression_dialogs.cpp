@@ -66,7 +66,7 @@ ModelDialog::ModelDialog(TRL1& form, QWidget* parent) : RegressionDialog(form, p
   grid->addWidget(build, 1, 1);
   terms_ = new QListWidget;
   grid->addWidget(terms_, 2, 1);
-  auto* enter = new QLabel(QStringLiteral("Escolha as variáveias à esquerda e ajuste aqui (ex. x^2) e dê enter:"));
+  auto* enter = new QLabel(QStringLiteral("Escolha as variáveis à esquerda e ajuste aqui (ex. x^2) e dê enter:"));
   enter->setWordWrap(true);
   grid->addWidget(enter, 3, 1);
   edit_ = new QLineEdit;

@@ -225,7 +225,7 @@ QString TTolmex1::OpenHelp() { return OpenUserGuide(app_.prompter()); }
 QDialog* TTolmex1::CreateAboutBox() {
   auto* box = new QDialog(this);
   box->setObjectName(QStringLiteral("AboutBox"));
-  box->setWindowTitle(QStringLiteral("About Tolmex"));
+  box->setWindowTitle(QStringLiteral("Sobre o Tolmex"));
   auto* layout = new QVBoxLayout(box);
   auto* title = new QLabel(QString::fromStdString(AboutTitle(TOLMEX_VERSION)), box);
   title->setObjectName(QStringLiteral("ProductName"));

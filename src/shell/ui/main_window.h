@@ -80,7 +80,7 @@ class TTolmex1 : public QMainWindow {
   QAction* FindAction(const QString& caption) const;
 
   DecorativeChart* chart() const { return chart_; }
-  // The about box "About Tolmex" (created on each call; the caller owns it).
+  // The about box "Sobre o Tolmex" (created on each call; the caller owns it).
   QDialog* CreateAboutBox();
   // Opens the user guide's first page (OpenUserGuide).
   QString OpenHelp();

@@ -133,11 +133,11 @@ void NotaRichWindow::BuildMenus() {
   toolbar_->addSeparator();
 
   QMenu* ed = menuBar()->addMenu(QStringLiteral("&Editar"));
-  QAction* undo = ed->addAction(QStringLiteral("&Undo"), this, cmd([this] {
+  QAction* undo = ed->addAction(QStringLiteral("&Desfazer"), this, cmd([this] {
     if (edit_->document()->isUndoAvailable()) edit_->undo();
   }));
   undo->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-  tip(undo, "Undo");
+  tip(undo, "Desfazer");
   ed->addSeparator();
   QAction* cut = ed->addAction(QStringLiteral("&Recortar"), this, cmd([this] { edit_->cut(); }));
   cut->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));

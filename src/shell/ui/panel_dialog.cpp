@@ -1,5 +1,7 @@
 #include "shell/ui/panel_dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -178,14 +180,17 @@ void PanelDialog::Refresh() {
     if (auto it = widgets_.find(form_.focus); it != widgets_.end()) it->second->setFocus();
     form_.focus.clear();
   }
-  // Rows shown or hidden: the window fits its rows again, without empty space. The layout
-  // learns of the hidden rows only when it is activated.
+  // Rows shown or hidden: the first time the window fits its rows; after that it keeps its
+  // size while the person clicks (its buttons stay under the mouse) and only grows when the
+  // rows need more room. The layout learns of the hidden rows only when it is activated.
   if (resized) {
     if (layout()) {
       layout()->invalidate();
       layout()->activate();
     }
-    resize(width(), sizeHint().height());
+    const int need = sizeHint().height();
+    resize(width(), sized_ ? std::max(height(), need) : need);
+    sized_ = true;
   }
   refreshing_ = false;
 }
@@ -193,6 +198,7 @@ void PanelDialog::Refresh() {
 void PanelDialog::showEvent(QShowEvent* e) {
   form_.Reopen();
   Refresh();
+  sized_ = true;  // shown with its rows fitted: from now on it keeps its size
   QDialog::showEvent(e);
 }
 

@@ -36,6 +36,7 @@ class PanelDialog : public QDialog {
   PanelForm& form_;
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, QLabel*> labels_;
+  bool sized_ = false;  // fitted to its rows once
   bool refreshing_ = false;
 };
 
