@@ -41,8 +41,9 @@ const std::string& HelpText() {
       "        [--transformacao NOME=COD[,COD]...]\n"
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
-      "        [--publicacao [--casas N] [--graficos PASTA]]\n"
+      "        [--publicacao [--casas N]]\n"
       "        [--pressupostos [--nivel-pressupostos A] [--pressupostos-grupos LINHA]]\n"
+      "        [--graficos PASTA]  (com --publicacao ou --pressupostos)\n"
       "        [--residuos ARQUIVO.csv]\n"
       "  tolmex-batch --help\n"
       "\n"
@@ -79,7 +80,10 @@ const std::string& HelpText() {
       "                     mais que os dados).\n"
       "  --graficos PASTA   grava em PASTA os gráficos para publicação (médias com erro padrão e\n"
       "                     letras, interações, curvas de regressão) como grafico_01.png (300 DPI),\n"
-      "                     .svg e .pdf, grafico_02...\n"
+      "                     .svg e .pdf, grafico_02...; com --pressupostos, os gráficos dos resíduos\n"
+      "                     de cada análise NN: residuos_NN_ajustados (resíduos contra ajustados),\n"
+      "                     residuos_NN_normal (gráfico normal com faixa de 95%),\n"
+      "                     residuos_NN_histograma e residuos_NN_caixas (por grupo).\n"
       "  --pressupostos     acrescenta, depois do quadro de cada variável e transformação, o bloco\n"
       "                     PRESSUPOSTOS DA ANÁLISE: Shapiro-Wilk dos resíduos, homogeneidade das\n"
       "                     variâncias (Bartlett e Levene), não-aditividade de Tukey, observações\n"
@@ -194,8 +198,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw BatchRefusal("--casas: \"" + casasText + "\" não é um número de casas decimais de 0 a 10");
     o.casas = n;
   }
-  if (Single(graficos, "--graficos", o.graficos) && !publicacao)
-    throw BatchRefusal("--graficos só vale com --publicacao");
+  if (Single(graficos, "--graficos", o.graficos) && !publicacao && !pressupostos)
+    throw BatchRefusal("--graficos só vale com --publicacao ou --pressupostos");
   o.pressupostos = pressupostos;
   if (Single(nivelPress, "--nivel-pressupostos", o.nivelPressupostos)) {
     if (!pressupostos) throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");
