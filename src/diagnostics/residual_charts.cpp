@@ -283,7 +283,9 @@ std::vector<shell::PublicationChart> GraficosResiduos(const Pressupostos& p, con
       h.curveY.push_back(static_cast<double>(n) * width * std::exp(-0.5 * u * u) / (sd * std::sqrt(2 * M_PI)));
     }
   }
-  h.caption = "Curva normal de média " + Curto(mean) + " e desvio padrão " + Curto(sd);
+  // The residuals' mean is zero but for rounding: written 0 when it is negligible.
+  h.caption = "Curva normal de média " + Curto(std::fabs(mean) < 1e-9 * sd ? 0.0 : mean) + " e desvio padrão " +
+              Curto(sd);
   h.file = stem + "histograma";
   out.push_back(std::move(h));
 

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 
 #include "anova/anova_run.h"
@@ -324,7 +325,9 @@ TEST(AnovaScreenshots, AssumptionChecks) {
     ASSERT_TRUE(shell::ui::SavePublicationChart(chart, base + ".svg", PictureKind::Svg));
     const std::string svg = shell::ReadWholeFile((base + ".svg").toStdString());
     EXPECT_NE(svg.find("<title>" + chart.title + "</title>"), std::string::npos) << chart.title;
-    if (!chart.caption.empty()) EXPECT_NE(svg.find(chart.caption), std::string::npos) << chart.caption;
+    if (!chart.caption.empty()) {
+      EXPECT_NE(svg.find(chart.caption), std::string::npos) << chart.caption;
+    }
     ASSERT_TRUE(shell::ui::SavePublicationChart(chart, base + ".pdf", PictureKind::Pdf));
     EXPECT_EQ(shell::ReadWholeFile((base + ".pdf").toStdString()).substr(0, 5), "%PDF-");
   }
