@@ -316,7 +316,10 @@ void BuildResidualChart(const PublicationChart& d, QChart* chart, QValueAxis* ax
     }
     boxes->setBoxWidth(d.boxes.size() > 20 ? 0.8 : 0.5);
     axisX->setTitleText(Q(d.xTitle));
-    if (d.boxes.size() > 10) axisX->setLabelsAngle(-90);
+    // Labels that would not fit side by side are turned (else the axis cuts them short).
+    std::size_t longest = 0;
+    for (const BoxStats& b : d.boxes) longest = std::max(longest, b.name.size());
+    if (d.boxes.size() > 10 || longest * d.boxes.size() > 60) axisX->setLabelsAngle(d.boxes.size() > 10 ? -90 : -45);
     chart->addSeries(boxes);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
