@@ -18,12 +18,22 @@ export XDG_RUNTIME_DIR="$build/xdg-runtime"
 cmake --build "$build" --target tolmex-screenshots
 "$build/tolmex-screenshots" "$out"
 # Analysis of variance: the model window, the options dialog and a split-plot report; the
-# options with "Tabela para publicação" checked and the report at its tables for publication.
+# options with "Tabela para publicação" checked and the report at its tables for publication;
+# "Verificar pressupostos", the report at its block (the toolbar's "Salvar resíduos") and the
+# "Gráficos" dialog at each of the four residual charts.
 cmake --build "$build" --target ui_anova_screenshots_test
 "$build/tests/ui/ui_anova_screenshots_test"
 # The model window of a table that keeps its plan, with "Modelo do plano".
 cmake --build "$build" --target ui_anova_plan_model_screenshots_test
 "$build/tests/ui/ui_anova_plan_model_screenshots_test"
+# The residual charts of the assumptions guide's example: docs/guia/residuos_*.png are these
+# pictures (the 300-DPI files of --graficos, 800 pixels wide).
+cmake --build "$build" --target tolmex-batch
+"$build/tolmex-batch" anova --tabela "$here/examples/dbc_milho.fdt" --modelo Bloco --modelo Hibrido \
+  --resposta Prod --pressupostos --graficos "$out/guia" >/dev/null 2>&1
+for k in ajustados normal histograma caixas; do
+  convert "$out/guia/residuos_01_$k.png" -resize 800x "$out/residuos_$k.png"
+done
 # Data tables: the data-table window with the randomised-blocks example open.
 cmake --build "$build" --target ui_data_screenshots_test
 "$build/tests/ui/ui_data_screenshots_test"

@@ -3,6 +3,7 @@
 #include "anova/model_language.h"
 #include "anova/transform.h"
 #include "diagnostics/assumptions.h"
+#include "diagnostics/residual_charts.h"
 #include "shell/format.h"
 #include "shell/report.h"
 
@@ -74,7 +75,18 @@ void AppendAssumptionsBlock(AnovaContext& ctx, int v, int t) {
   if (!st.pressupostos && !st.guardaResiduos) return;
   const diagnostics::EntradaAnova in = Entrada(st, v);
   const diagnostics::Pressupostos p = diagnostics::AnalisaAnova(in);
-  if (st.pressupostos) ctx.report.AppendText(diagnostics::BlocoPressupostos(p));
+  if (st.pressupostos) {
+    ctx.report.AppendText(diagnostics::BlocoPressupostos(p));
+    // The charts and the residuals, for the report window ("Gráficos...", "Salvar
+    // resíduos...") and the batch runner's files.
+    auto& pub = ctx.report.publication;
+    int numero = 1;
+    for (const auto& c : pub.charts) numero += c.kind == shell::PublicationChart::Kind::ResidualsFitted;
+    std::string titulo = st.responses.at(U(v - 1));
+    if (TransformCode(st, v, t) != 0) titulo += " - " + TransformTitle(st, v, t);
+    for (auto& c : diagnostics::GraficosResiduos(p, titulo, numero)) pub.charts.push_back(std::move(c));
+    diagnostics::AcrescentaResiduos(pub.residuals, p, in.fatores, st.responses.at(U(v - 1)), TransformTitle(st, v, t));
+  }
   if (st.guardaResiduos) {
     if (st.residuos.empty()) st.residuos = diagnostics::CabecalhoResiduos(in.fatores);
     st.residuos += diagnostics::LinhasResiduos(p, in.fatores, st.responses.at(U(v - 1)), TransformTitle(st, v, t));

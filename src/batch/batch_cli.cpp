@@ -43,9 +43,9 @@ const std::string& HelpText() {
       "        [--transformacao NOME=COD[,COD]...]\n"
       "        [--opcao \"FV:TESTE[:ALFA][:CHAVE=VALOR]...\"]...\n"
       "        [--k-waller K] [--saida ARQUIVO.txt|ARQUIVO.rtf] [--semente N]\n"
-      "        [--publicacao [--casas N] [--graficos PASTA]] [--somas-quadrados I|II|III]\n"
-      "        [--publicacao [--casas N] [--graficos PASTA]]\n"
+      "        [--publicacao [--casas N]] [--somas-quadrados I|II|III]\n"
       "        [--pressupostos [--nivel-pressupostos A] [--pressupostos-grupos LINHA]]\n"
+      "        [--graficos PASTA]  (com --publicacao ou --pressupostos)\n"
       "        [--residuos ARQUIVO.csv]\n"
       "  tolmex-batch --help\n"
       "\n"
@@ -88,7 +88,10 @@ const std::string& HelpText() {
       "                     mais que os dados).\n"
       "  --graficos PASTA   grava em PASTA os gráficos para publicação (médias com erro padrão e\n"
       "                     letras, interações, curvas de regressão) como grafico_01.png (300 DPI),\n"
-      "                     .svg e .pdf, grafico_02...\n"
+      "                     .svg e .pdf, grafico_02...; com --pressupostos, os gráficos dos resíduos\n"
+      "                     de cada análise NN: residuos_NN_ajustados (resíduos contra ajustados),\n"
+      "                     residuos_NN_normal (gráfico normal com faixa de 95%),\n"
+      "                     residuos_NN_histograma e residuos_NN_caixas (por grupo).\n"
       "  --somas-quadrados I|II|III\n"
       "                     tipo das somas de quadrados em dados não ortogonais (parcelas\n"
       "                     perdidas, caselas desiguais, confundimento, blocos incompletos), que\n"
@@ -218,8 +221,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw BatchRefusal("--casas: \"" + casasText + "\" não é um número de casas decimais de 0 a 10");
     o.casas = n;
   }
-  if (Single(graficos, "--graficos", o.graficos) && !publicacao)
-    throw BatchRefusal("--graficos só vale com --publicacao");
+  if (Single(graficos, "--graficos", o.graficos) && !publicacao && !pressupostos)
+    throw BatchRefusal("--graficos só vale com --publicacao ou --pressupostos");
   std::string somasText;
   if (Single(somas, "--somas-quadrados", somasText)) {
     std::string t(shell::Trim(somasText));

@@ -23,8 +23,11 @@ void WriteChartFiles(const std::string& folder, const shell::PublicationContent&
     throw std::runtime_error("não foi possível criar a pasta " + folder);
   int n = 0;
   for (const auto& chart : content.charts) {
-    ++n;
-    const std::string name = std::string("grafico_") + (n < 10 ? "0" : "") + std::to_string(n);
+    std::string name = chart.file;
+    if (name.empty()) {
+      ++n;
+      name = std::string("grafico_") + (n < 10 ? "0" : "") + std::to_string(n);
+    }
     const std::string base = (std::filesystem::path(folder) / name).string();
     if (!Writer()(chart, base)) throw std::runtime_error("não foi possível gravar " + base);
     err << "tolmex-batch: " << base << ".png, .svg, .pdf: " << chart.title << "\n";

@@ -16,7 +16,8 @@ using ChartFileWriter = std::function<bool(const shell::PublicationChart& chart,
 void SetChartFileWriter(ChartFileWriter writer);
 
 // Writes every chart of the run into `folder` (created when missing) as grafico_01.png,
-// .svg, .pdf, grafico_02..., and lists the files on `err`. Throws std::runtime_error when no
+// .svg, .pdf, grafico_02... (a chart with its own file name under that name), and lists the
+// files on `err`. Throws std::runtime_error when no
 // writer is registered or a file cannot be written.
 void WriteChartFiles(const std::string& folder, const shell::PublicationContent& content,
                      std::ostream& err);

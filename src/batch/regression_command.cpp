@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "batch/batch_common.h"
+#include "batch/chart_files.h"
 #include "batch/batch_options.h"
 #include "batch/batch_prompter.h"
 #include "data/data_table.h"
@@ -28,13 +29,14 @@ struct RegressionOptions {
   bool pressupostos = false;  // regressao only
   std::optional<std::string> nivelPressupostos;
   std::string residuos;
+  std::string graficos;  // folder of the residual charts (--pressupostos)
 };
 
 RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
   const SubcommandOptions a =
       selecao ? SubcommandOptions(args, {"--tabela", "--saida", "--metodo", "--alfa-permanencia", "--alfa-entrada"},
                                   {}, "selecao", {"--termo", "--resposta"})
-              : SubcommandOptions(args, {"--tabela", "--saida", "--blocos", "--nivel-pressupostos", "--residuos"},
+              : SubcommandOptions(args, {"--tabela", "--saida", "--blocos", "--nivel-pressupostos", "--residuos", "--graficos"},
                                   {"--pressupostos"}, "regressao", {"--termo", "--resposta"});
   RegressionOptions o;
   o.help = a.Help();
@@ -53,6 +55,8 @@ RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
     o.pressupostos = a.Flag("--pressupostos");
     o.nivelPressupostos = a.One("--nivel-pressupostos");
     o.residuos = a.One("--residuos").value_or("");
+    o.graficos = a.One("--graficos").value_or("");
+    if (!o.graficos.empty() && !o.pressupostos) throw BatchRefusal("--graficos só vale com --pressupostos");
     if (o.nivelPressupostos && !o.pressupostos)
       throw BatchRefusal("--nivel-pressupostos só vale com --pressupostos");
     if (o.nivelPressupostos && !diagnostics::LeNivel(*o.nivelPressupostos))
@@ -180,6 +184,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     WriteReport(o.saida, *host.Shown(), prompter, out);
     if (!o.residuos.empty()) shell::WriteFileAtomic(o.residuos, windows.state.residuos);
+    if (!o.graficos.empty()) WriteChartFiles(o.graficos, host.Shown()->publication, err);
     if (!ok) {
       // A term or the data stopped the run: the report holds what was written before.
       err << "tolmex-batch: a análise foi interrompida; o relatório está incompleto\n";
@@ -206,7 +211,8 @@ const std::string& RegressaoHelpText() {
       "Uso:\n"
       "  tolmex-batch regressao --tabela ARQ --termo TERMO... --resposta NOME...\n"
       "               [--blocos tipo1,tipo2,r2,xx,xx-inversa,preditos,padronizados] [--saida ARQ]\n"
-      "               [--pressupostos [--nivel-pressupostos A]] [--residuos ARQ.csv]\n"
+      "               [--pressupostos [--nivel-pressupostos A] [--graficos PASTA]]\n"
+      "               [--residuos ARQ.csv]\n"
       "\n"
       "  --tabela ARQ       tabela de dados (.fdt, .csv, .ods ou .xlsx)\n"
       "  --termo TERMO...   termos do modelo, na ordem (ex.: Dose Dose^2 Dose*Bloco 1/Dose);\n"
@@ -221,6 +227,9 @@ const std::string& RegressaoHelpText() {
       "                     discrepantes (resíduo estudentizado externamente) e Box-Cox\n"
       "  --nivel-pressupostos A\n"
       "                     nível das leituras do bloco, entre 0 e 1, \".\" ou \",\" decimal (0.05)\n"
+      "  --graficos PASTA   grava em PASTA os gráficos dos resíduos de cada resposta NN:\n"
+      "                     residuos_NN_ajustados, residuos_NN_normal e residuos_NN_histograma\n"
+      "                     (.png de 300 DPI, .svg e .pdf)\n"
       "  --residuos ARQ.csv grava os resíduos: linha da tabela, observado, ajustado, resíduo e\n"
       "                     resíduo estudentizado externamente (\";\" e ponto decimal)\n"
       "\n"

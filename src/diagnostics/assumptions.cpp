@@ -148,6 +148,8 @@ Pressupostos AnalisaAnova(const EntradaAnova& in) {
     }
     p.bartlett = BartlettTest(r.residuo, groups.ofRow, groups.count, names);
     p.levene = BrownForsythe(r.residuo, groups.ofRow, groups.count, names);
+    p.grupoDe.assign(groups.ofRow.begin(), groups.ofRow.end());
+    p.nomesGrupos = std::move(names);
   }
   // Tukey's non-additivity: q = (fitted - mean)^2 (the same test as fitted^2, with digits).
   if (!erro) {

@@ -67,6 +67,8 @@ struct Pressupostos {
   bool temHomogeneidade = false;  // analysis of variance only
   std::string linhaGrupos;
   int nGrupos = 0;
+  std::vector<std::int32_t> grupoDe;     // the homogeneity group of each row
+  std::vector<std::string> nomesGrupos;  // by group
   Bartlett bartlett;
   Levene levene;
   NaoAditividade naoAditividade;  // ok only when it is printed

@@ -4,6 +4,7 @@
 
 #include "data/data_table.h"
 #include "diagnostics/assumptions.h"
+#include "diagnostics/residual_charts.h"
 #include "regression/model_data.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
@@ -85,7 +86,15 @@ bool AjustaRegressao(RegressionState& st, const data::DataTable& table, const Op
       report.AppendText(RelatorioRegressao(table.FieldName(response - 1), st.LB_modelo, xx, fit, op, pp));
       if (op.pressupostos || st.guardaResiduos) {
         const diagnostics::Pressupostos p = Diagnostico(fit, pred, op, prompter);
-        if (op.pressupostos) report.AppendText(diagnostics::BlocoPressupostos(p));
+        if (op.pressupostos) {
+          report.AppendText(diagnostics::BlocoPressupostos(p));
+          auto& pub = report.publication;
+          int numero = 1;
+          for (const auto& c : pub.charts) numero += c.kind == shell::PublicationChart::Kind::ResidualsFitted;
+          for (auto& c : diagnostics::GraficosResiduos(p, table.FieldName(response - 1), numero))
+            pub.charts.push_back(std::move(c));
+          diagnostics::AcrescentaResiduos(pub.residuals, p, {}, table.FieldName(response - 1), "regressão");
+        }
         if (st.guardaResiduos) {
           if (st.residuos.empty()) st.residuos = diagnostics::CabecalhoResiduos({});
           st.residuos += diagnostics::LinhasResiduos(p, {}, table.FieldName(response - 1), "regressão");

@@ -186,6 +186,29 @@ std::string PublicationTablesRtf(const std::vector<PublicationTable>& tables) {
   return out;
 }
 
+std::int32_t PlainColumn::Code(const std::string& level) {
+  for (std::size_t i = levels.size(); i-- > 0;)
+    if (levels[i] == level) return static_cast<std::int32_t>(i);
+  levels.push_back(level);
+  return static_cast<std::int32_t>(levels.size() - 1);
+}
+
+std::size_t PlainTable::rows() const {
+  if (columns.empty()) return 0;
+  const PlainColumn& c = columns.front();
+  return c.text() ? c.codes.size() : c.numbers.size();
+}
+
+namespace {
+PlainTableWriter& Writer() {
+  static PlainTableWriter writer;
+  return writer;
+}
+}  // namespace
+
+void SetPlainTableWriter(PlainTableWriter writer) { Writer() = std::move(writer); }
+const PlainTableWriter& GetPlainTableWriter() { return Writer(); }
+
 std::string WithPublicationTables(std::string rtf, const std::vector<PublicationTable>& tables) {
   if (tables.empty()) return rtf;
   const std::size_t end = rtf.rfind('}');

@@ -1,6 +1,8 @@
 #include "shell/report_form.h"
 
+#include <cctype>
 #include <filesystem>
+#include <stdexcept>
 
 #include "shell/file_io.h"
 #include "shell/publication.h"
@@ -119,6 +121,39 @@ void TFormNotaRich::Abrir() {
 void TFormNotaRich::ContaCaracteres() {
   prompter_.Information("O texto possui " + std::to_string(Utf8Length(report_.Text())) +
                         " caracteres.");
+}
+
+bool TFormNotaRich::SalvarResiduos() {
+  const PlainTable& table = report_.publication.residuals;
+  if (table.empty()) {
+    prompter_.Information(kSemResiduos);
+    return false;
+  }
+  FileDialogRequest r;
+  r.title = "Salvar resíduos";
+  r.filter = kPlainTableFilter;
+  r.filterIndex = 1;
+  r.defaultExt = "xlsx";
+  r.fileName = "residuos";
+  r.overwritePrompt = true;
+  const auto chosen = prompter_.SaveFile(r);
+  if (!chosen) return false;
+  const PlainTableWriter& write = GetPlainTableWriter();
+  if (!write) throw std::runtime_error("gravação de planilhas indisponível neste programa");
+  // The format of the name's extension when it names one, else the filter's (its extension
+  // added).
+  const char* ext[] = {".xlsx", ".ods", ".csv"};
+  std::filesystem::path path = std::filesystem::u8path(chosen->path);
+  std::string given = path.extension().string();
+  for (char& c : given) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  int index = chosen->filterIndex >= 1 && chosen->filterIndex <= 3 ? chosen->filterIndex : 1;
+  bool known = false;
+  for (int k = 0; k < 3; ++k)
+    if (given == ext[k]) index = k + 1, known = true;
+  if (!known) path += ext[index - 1];
+  const std::u8string u8 = path.u8string();
+  write(table, std::string(u8.begin(), u8.end()), static_cast<PlainTableFormat>(index));
+  return true;
 }
 
 void TFormNotaRich::SobreRelatorio() { prompter_.Information("Relatório de saída em Rich Text"); }

@@ -16,6 +16,8 @@ inline constexpr const char* kRtfFilter =
     "Arquivo Rich Text (*.rtf)|*.rtf|Todos os arquivos (*.*)|*.*";
 inline constexpr const char* kUntitledCaption = "Relatório - [Sem Título]";
 inline constexpr const char* kCaptionPrefix = "Relatório - ";
+inline constexpr const char* kSemResiduos =
+    "Este relatório não tem resíduos: marque \"Verificar pressupostos\" nas opções da análise.";
 
 // The window's rich-text editor, as the form sees it.
 class ReportEditor {
@@ -49,6 +51,11 @@ class TFormNotaRich : public Form {
   void Novo();
   void Abrir();
   void ContaCaracteres();
+  // "Salvar resíduos...": writes the residuals the run attached (one row per observation of
+  // each analysis) as XLSX, ODS or CSV, the format of the dialog's filter; the data table is
+  // not touched. False when there is nothing to save or the dialog was cancelled; a failed
+  // write throws.
+  bool SalvarResiduos();
   void SobreRelatorio();
   // The window asks to close: true when it may close.
   bool CanClose();

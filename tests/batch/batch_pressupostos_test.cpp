@@ -11,6 +11,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
+#include "batch/chart_files.h"
 #include "temp_dir.h"
 
 namespace tolmex::batch {
@@ -100,6 +101,47 @@ TEST(BatchPressupostos, ResidualsFiles) {
   // Row 14 is the one outlier; its externally studentized residual as R's rstudent gives it.
   EXPECT_THAT(g, HasSubstr("\r\n14;3772;"));
   EXPECT_THAT(r.out, HasSubstr("      14      3772.000000      3332.057143       3.8090\n"));
+}
+
+// --graficos with --pressupostos (no --publicacao needed): four charts of each analysis under
+// residuos_NN_*, after the charts for publication when both are asked; three for a regression.
+TEST(BatchPressupostos, GraficosWritesTheResidualCharts) {
+  testing::TempDir dir;
+  std::vector<std::string> written;
+  SetChartFileWriter([&](const shell::PublicationChart& c, const std::string& base) {
+    written.push_back(std::filesystem::path(base).filename().string());
+    EXPECT_FALSE(c.title.empty());
+    return true;
+  });
+  const std::string folder = dir.File("g");
+  auto r = Batch(With(kDbc, {"--transformacao", "Prod=ln", "--pressupostos", "--graficos", folder}));
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const std::vector<std::string> anova = {"residuos_01_ajustados", "residuos_01_normal", "residuos_01_histograma",
+                                          "residuos_01_caixas",    "residuos_02_ajustados", "residuos_02_normal",
+                                          "residuos_02_histograma", "residuos_02_caixas"};
+  EXPECT_EQ(written, anova);
+  EXPECT_THAT(r.err, HasSubstr("residuos_02_caixas.png, .svg, .pdf: Resíduos por grupo de Hibrido: Prod - "));
+
+  written.clear();
+  r = Batch(With(kDbc, {"--opcao", "Hibrido:tukey", "--publicacao", "--pressupostos", "--graficos", folder}));
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(written, (std::vector<std::string>{"residuos_01_ajustados", "residuos_01_normal",
+                                               "residuos_01_histograma", "residuos_01_caixas", "grafico_01"}));
+
+  written.clear();
+  r = Batch({"regressao", "--tabela", Example("dose_resposta_trigo.fdt"), "--termo", "Dose", "Dose^2", "--resposta",
+             "Prod", "--pressupostos", "--graficos", folder});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(written, (std::vector<std::string>{"residuos_01_ajustados", "residuos_01_normal",
+                                               "residuos_01_histograma"}));
+  for (const auto& bad : {With(kDbc, {"--graficos", folder}),
+                          std::vector<std::string>{"regressao", "--tabela", Example("dose_resposta_trigo.fdt"),
+                                                   "--termo", "Dose", "--resposta", "Prod", "--graficos", folder}}) {
+    const auto refused = Batch(bad);
+    EXPECT_EQ(refused.status, kExitRefused);
+    EXPECT_THAT(refused.err, HasSubstr("--graficos só vale com"));
+  }
+  SetChartFileWriter({});
 }
 
 // The guide's worked example is the program's own block, line for line.

@@ -240,5 +240,57 @@ TEST(ReportForm, CountsCharactersWithLineBreaks) {
   form.SobreRelatorio();
 }
 
+// "Salvar resíduos...": the format follows a known extension, else the filter (its extension
+// added); without residuals the person is told how to get them; a cancelled dialog writes
+// nothing.
+TEST(ReportForm, SalvarResiduosWritesThroughTheRegisteredWriter) {
+  Report report;
+  ScriptedPrompter prompter;
+  TFormNotaRich form(report, prompter);
+  std::vector<std::pair<std::string, PlainTableFormat>> written;
+  SetPlainTableWriter([&](const PlainTable& t, const std::string& path, PlainTableFormat f) {
+    EXPECT_EQ(t.rows(), 2u);
+    written.emplace_back(path, f);
+  });
+  prompter.ExpectMessage(kSemResiduos, BoxKind::Information);
+  EXPECT_FALSE(form.SalvarResiduos());
+  prompter.VerifyDone();
+
+  PlainColumn linha;
+  linha.name = "Linha";
+  linha.numbers = {1, 2};
+  report.publication.residuals.columns.push_back(linha);
+  const struct {
+    std::string chosen;
+    int filter;
+    std::string path;
+    PlainTableFormat format;
+  } cases[] = {
+      {"res", 1, "res.xlsx", PlainTableFormat::Xlsx},
+      {"res", 3, "res.csv", PlainTableFormat::Csv},
+      {"res.ODS", 1, "res.ODS", PlainTableFormat::Ods},
+      {"res.v2", 2, "res.v2.ods", PlainTableFormat::Ods},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    written.clear();
+    prompter.ExpectSaveFile(FileDialogResult{c.chosen, c.filter}, [](const FileDialogRequest& r) {
+      EXPECT_EQ(r.filter, kPlainTableFilter);
+      EXPECT_TRUE(r.overwritePrompt);
+    });
+    EXPECT_TRUE(form.SalvarResiduos());
+    prompter.VerifyDone();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].first, c.path);
+    EXPECT_EQ(written[0].second, c.format);
+  }
+  written.clear();
+  prompter.ExpectSaveFile(std::nullopt);
+  EXPECT_FALSE(form.SalvarResiduos());
+  EXPECT_TRUE(written.empty());
+  EXPECT_FALSE(report.Alterado);  // the report itself is not touched
+  SetPlainTableWriter({});
+}
+
 }  // namespace
 }  // namespace tolmex::shell

@@ -3,7 +3,9 @@
 // written to $TOLMEX_SCREENSHOT_DIR (scripts/screenshots.sh), or to a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 
 #include "anova/anova_run.h"
@@ -21,13 +24,17 @@
 #include "anova/ui/anova_windows.h"
 #include "anova/ui/contrast_dialog.h"
 #include "data/data_table.h"
+#include "data/exchange/plain_table.h"
 #include "data/table_file.h"
 #include "scripted_prompter.h"
+#include "shell/file_io.h"
 #include "shell/report.h"
+#include "shell/ui/publication_charts.h"
 #include "shell/ui/notarich_window.h"
 #include "memory_table_source.h"
 #include "example_files.h"
 #include "screenshot_dir.h"
+#include "temp_dir.h"
 
 namespace tolmex::anova {
 namespace {
@@ -295,6 +302,55 @@ TEST(AnovaScreenshots, AssumptionChecks) {
   // A split plot has erro= lines: no test of non-additivity.
   EXPECT_EQ(text.find("Não-aditividade"), std::string::npos);
   SaveReportAt(report, prompter, "PRESSUPOSTOS DA ANÁLISE", 40, "anava_pressupostos.png");
+
+  // The four charts of the residuals and the residuals to save, attached to the report.
+  const auto& pub = report.publication;
+  ASSERT_EQ(pub.charts.size(), 4u);
+  EXPECT_EQ(pub.residuals.rows(), 48u);
+  shell::ui::PublicationChartsDialog dialog(pub, prompter);
+  dialog.resize(1366, 768);
+  dialog.show();
+  const char* shots[] = {"graficos_residuos_ajustados.png", "graficos_residuos_normal.png",
+                         "graficos_residuos_histograma.png", "graficos_residuos_caixas.png"};
+  testing::TempDir dir;
+  for (int i = 0; i < 4; ++i) {
+    dialog.Select(i);
+    Save(dialog, shots[i]);
+    // Each saved offscreen as PNG, SVG (title and caption in the text) and PDF.
+    const auto& chart = pub.charts[static_cast<std::size_t>(i)];
+    const QString base = QString::fromStdString(dir.File(chart.file));
+    using shell::ui::PictureKind;
+    ASSERT_TRUE(shell::ui::SavePublicationChart(chart, base + ".png", PictureKind::Png, 96));
+    EXPECT_EQ(QImage(base + ".png").width(), 800);
+    ASSERT_TRUE(shell::ui::SavePublicationChart(chart, base + ".svg", PictureKind::Svg));
+    const std::string svg = shell::ReadWholeFile((base + ".svg").toStdString());
+    EXPECT_NE(svg.find("<title>" + chart.title + "</title>"), std::string::npos) << chart.title;
+    if (!chart.caption.empty()) {
+      EXPECT_NE(svg.find(chart.caption), std::string::npos) << chart.caption;
+    }
+    ASSERT_TRUE(shell::ui::SavePublicationChart(chart, base + ".pdf", PictureKind::Pdf));
+    EXPECT_EQ(shell::ReadWholeFile((base + ".pdf").toStdString()).substr(0, 5), "%PDF-");
+  }
+
+  // "Salvar resíduos..." of the report window writes the residuals through the exchange
+  // writers; the data table is not touched.
+  shell::SetPlainTableWriter(data::exchange::WritePlainTable);
+  shell::ui::NotaRichWindow reportWindow(report, prompter);
+  reportWindow.show();
+  reportWindow.Flush();
+  QAction* save = reportWindow.FindAction(QString::fromUtf8("Salvar &resíduos..."));
+  ASSERT_TRUE(save);
+  EXPECT_TRUE(save->isEnabled());
+  const int columns = source.table.FieldCount();
+  prompter.ExpectSaveFile(shell::FileDialogResult{dir.File("residuos"), 3});
+  save->trigger();
+  prompter.VerifyDone();
+  const std::string csv = shell::ReadWholeFile(dir.File("residuos.csv"));
+  EXPECT_NE(csv.find("Linha;Bloco;Preparo;Cultivar;Observado;Ajustado;Residuo"), std::string::npos) << csv.substr(0, 200);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 49);
+  EXPECT_EQ(source.table.FieldCount(), columns);
+  report.Alterado = false;
+  shell::SetPlainTableWriter({});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "data/exchange/plain_table.h"
 #include "data/graph_form.h"
 #include "data/ui/graph_window.h"
 #include "shell/app_state.h"
@@ -34,6 +35,8 @@ void InstallDataWindows(shell::ui::TTolmex1& mainWindow, shell::AppState& app,
   app.AddCloseGuard([&graphForm] { return graphForm.ConfirmDiscardEdits(); });
   // A command reads the table as the grid shows it: a value typed but not yet posted counts.
   app.AddBeforeCommand([&graphForm] { return graphForm.PostPendingEdit(); });
+  // "Salvar resíduos..." of the report windows writes through the table exchange writers.
+  shell::SetPlainTableWriter(exchange::WritePlainTable);
 }
 
 }  // namespace tolmex::data::ui

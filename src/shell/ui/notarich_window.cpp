@@ -35,6 +35,7 @@ void NotaRichWindow::SetShuttingDown(bool on) { g_shuttingDown = on; }
 void NotaRichWindow::UpdatePublicationActions() {
   actCopyTables_->setEnabled(!report_.publication.tables.empty());
   actCharts_->setEnabled(!report_.publication.charts.empty());
+  actResiduals_->setEnabled(!report_.publication.residuals.empty());
 }
 
 void NotaRichWindow::CopyPublicationTables() {
@@ -123,6 +124,12 @@ void NotaRichWindow::BuildMenus() {
       arq->addAction(QStringLiteral("Salvar &Como..."), this, cmd([this] { form_.SalvarComo(); }));
   como->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
   tip(como, "Salvar como");
+  actResiduals_ = arq->addAction(QString::fromUtf8("Salvar &resíduos..."), this,
+                                 cmd([this] { form_.SalvarResiduos(); }));
+  actResiduals_->setIconText(QString::fromUtf8("Salvar resíduos"));
+  tip(actResiduals_, "Salvar os resíduos da análise em planilha (XLSX, ODS ou CSV)");
+  actResiduals_->setEnabled(false);
+  connect(arq, &QMenu::aboutToShow, this, [this] { UpdatePublicationActions(); });
   QAction* imprimir = arq->addAction(QStringLiteral("&Imprimir"), this, cmd([this] { Print(); }));
   imprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
   if (imprimir->icon().isNull()) imprimir->setIconText(QStringLiteral("Imprimir"));
@@ -163,7 +170,8 @@ void NotaRichWindow::BuildMenus() {
     dialog.exec();
   }));
   actCharts_->setStatusTip(QString::fromUtf8(
-      "Gráficos das médias com letras e curvas de regressão, para salvar em PNG, SVG ou PDF"));
+      "Gráficos das médias com letras, curvas de regressão e gráficos dos resíduos, para salvar em PNG, "
+      "SVG ou PDF"));
   actCharts_->setEnabled(false);
   connect(ed, &QMenu::aboutToShow, this, [this] { UpdatePublicationActions(); });
   toolbar_->addSeparator();
@@ -346,6 +354,7 @@ void NotaRichWindow::Flush() {
   pendingReplace_ = false;
   pendingFrom_ = kNoPending;
   programmatic_ = false;
+  UpdatePublicationActions();
 }
 
 RichDocument NotaRichWindow::Document() {

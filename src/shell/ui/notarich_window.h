@@ -108,6 +108,7 @@ class NotaRichWindow : public QMainWindow, public Report::Observer, public Repor
   QAction* actCenter_ = nullptr;
   QAction* actCopyTables_ = nullptr;
   QAction* actCharts_ = nullptr;
+  QAction* actResiduals_ = nullptr;
 };
 
 }  // namespace tolmex::shell::ui

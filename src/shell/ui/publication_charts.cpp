@@ -1,7 +1,11 @@
 #include "shell/ui/publication_charts.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QBoxPlotSeries>
+#include <QBoxSet>
+#include <QGraphicsEllipseItem>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -133,6 +137,14 @@ class Overlay {
     for (auto* item : items_) delete item;
     items_.clear();
     const QFont font = chart_->font();
+    PlaceCaption(font);
+    if (data_.kind == PublicationChart::Kind::BoxPlots) {
+      PlaceBoxPoints();
+      return;
+    }
+    if (data_.kind == PublicationChart::Kind::ResidualsFitted || data_.kind == PublicationChart::Kind::NormalPlot ||
+        data_.kind == PublicationChart::Kind::Histogram)
+      return;
     if (data_.kind == PublicationChart::Kind::Curves) {
       PlaceLegend(font);
       return;
@@ -180,6 +192,37 @@ class Overlay {
   }
 
  private:
+  // The note under the chart (points drawn, the band, the curve), in its bottom margin.
+  void PlaceCaption(const QFont& font) {
+    if (data_.caption.empty()) return;
+    auto* text = new QGraphicsSimpleTextItem(Q(data_.caption), chart_);
+    QFont f = font;
+    f.setPointSizeF(8);
+    text->setFont(f);
+    text->setPos(12, chart_->size().height() - text->boundingRect().height() - 4);
+    items_.push_back(text);
+  }
+
+  // The box plots' values beyond the whiskers as small circles, and the line at zero.
+  void PlaceBoxPoints() {
+    if (!series_) return;
+    const QRectF area = chart_->plotArea();
+    const double y0 = chart_->mapToPosition(QPointF(0, 0), series_).y();
+    if (y0 >= area.top() && y0 <= area.bottom()) {
+      auto* zero = new QGraphicsLineItem(QLineF(area.left(), y0, area.right(), y0), chart_);
+      zero->setPen(QPen(QColor(190, 60, 40), 1, Qt::DashLine));
+      zero->setZValue(-1);
+      items_.push_back(zero);
+    }
+    for (std::size_t g = 0; g < data_.boxes.size(); ++g)
+      for (double v : data_.boxes[g].out) {
+        const QPointF c = chart_->mapToPosition(QPointF(static_cast<double>(g), v), series_);
+        auto* dot = new QGraphicsEllipseItem(c.x() - 3, c.y() - 3, 6, 6, chart_);
+        dot->setPen(QPen(Qt::black, 1));
+        items_.push_back(dot);
+      }
+  }
+
   // One row per curve, in the bottom margin of the chart: a line sample with the curve's
   // marker, the level's name and its equation. Kept out of the plot area so that it never
   // covers a curve.
@@ -220,6 +263,135 @@ class Overlay {
   std::vector<QGraphicsItem*> items_;
 };
 
+void Attach(QChart* chart, QAbstractSeries* s, QAbstractAxis* x, QAbstractAxis* y) {
+  chart->addSeries(s);
+  s->attachAxis(x);
+  s->attachAxis(y);
+}
+
+QScatterSeries* Points(const std::vector<double>& x, const std::vector<double>& y, double size) {
+  auto* points = new QScatterSeries;
+  points->setMarkerSize(size);
+  points->setColor(QColor(30, 80, 160, 170));
+  points->setBorderColor(QColor(20, 40, 90));
+  QList<QPointF> list;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) list.append(QPointF(x[i], y[i]));
+  points->replace(list);
+  return points;
+}
+
+QLineSeries* Line(const std::vector<QPointF>& points, const QPen& pen) {
+  auto* line = new QLineSeries;
+  line->setPen(pen);
+  for (const QPointF& p : points) line->append(p);
+  return line;
+}
+
+std::pair<double, double> Range(std::initializer_list<const std::vector<double>*> vs) {
+  double lo = INFINITY, hi = -INFINITY;
+  for (const auto* v : vs)
+    for (double x : *v)
+      if (std::isfinite(x)) lo = std::min(lo, x), hi = std::max(hi, x);
+  if (!(lo <= hi)) return {0, 1};
+  return {lo, hi};
+}
+
+// The charts of the residuals: points against fitted values with the zero line, the normal
+// plot with its band and the line y = x, the histogram with the normal curve, box plots.
+void BuildResidualChart(const PublicationChart& d, QChart* chart, QValueAxis* axisY) {
+  chart->legend()->setVisible(false);
+  const QPen zeroPen(QColor(190, 60, 40), 1.5, Qt::DashLine);
+  if (d.kind == PublicationChart::Kind::BoxPlots) {
+    auto* boxes = new QBoxPlotSeries;
+    auto* axisX = new QBarCategoryAxis;
+    double lo = 0, hi = 0;
+    for (const BoxStats& b : d.boxes) {
+      auto* set = new QBoxSet(b.lowerWhisker, b.lowerHinge, b.median, b.upperHinge, b.upperWhisker, Q(b.name));
+      set->setBrush(QColor(200, 200, 200));
+      set->setPen(QPen(Qt::black, 1));
+      boxes->append(set);
+      axisX->append(Q(b.name));
+      lo = std::min({lo, b.lowerWhisker}), hi = std::max({hi, b.upperWhisker});
+      for (double v : b.out) lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    boxes->setBoxWidth(d.boxes.size() > 20 ? 0.8 : 0.5);
+    axisX->setTitleText(Q(d.xTitle));
+    // Labels that would not fit side by side are turned (else the axis cuts them short).
+    std::size_t longest = 0;
+    for (const BoxStats& b : d.boxes) longest = std::max(longest, b.name.size());
+    if (d.boxes.size() > 10 || longest * d.boxes.size() > 60) axisX->setLabelsAngle(d.boxes.size() > 10 ? -90 : -45);
+    chart->addSeries(boxes);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    boxes->attachAxis(axisX);
+    boxes->attachAxis(axisY);
+    const double pad = (hi - lo) * 0.05 + 1e-12;
+    NiceRange(axisY, lo - pad, hi + pad);
+    return;
+  }
+  auto* axisX = new QValueAxis;
+  axisX->setTitleText(Q(d.xTitle));
+  chart->addAxis(axisX, Qt::AlignBottom);
+  chart->addAxis(axisY, Qt::AlignLeft);
+  if (d.kind == PublicationChart::Kind::ResidualsFitted) {
+    auto [xlo, xhi] = Range({&d.x});
+    auto [ylo, yhi] = Range({&d.y});
+    const double xpad = (xhi - xlo) * 0.03 + 1e-12, ypad = (yhi - ylo) * 0.05 + 1e-12;
+    NiceRange(axisX, xlo - xpad, xhi + xpad);
+    NiceRange(axisY, std::min(ylo - ypad, 0.0), std::max(yhi + ypad, 0.0));
+    Attach(chart, Line({{axisX->min(), 0}, {axisX->max(), 0}}, zeroPen), axisX, axisY);
+    Attach(chart, Points(d.x, d.y, d.x.size() > 1000 ? 5 : 8), axisX, axisY);
+    return;
+  }
+  if (d.kind == PublicationChart::Kind::NormalPlot) {
+    auto [xlo, xhi] = Range({&d.x});
+    auto [ylo, yhi] = Range({&d.y, &d.bandLow, &d.bandHigh});
+    NiceRange(axisX, xlo - 0.1, xhi + 0.1);
+    NiceRange(axisY, ylo, yhi);
+    std::vector<QPointF> low, high;
+    for (std::size_t i = 0; i < d.x.size() && i < d.bandLow.size() && i < d.bandHigh.size(); ++i) {
+      low.emplace_back(d.x[i], d.bandLow[i]);
+      high.emplace_back(d.x[i], d.bandHigh[i]);
+    }
+    const QPen edge(QColor(120, 120, 120), 1);
+    auto* upper = Line(high, edge);
+    auto* lower = Line(low, edge);
+    auto* band = new QAreaSeries(upper, lower);
+    band->setBrush(QColor(215, 215, 215, 160));
+    band->setPen(edge);
+    Attach(chart, band, axisX, axisY);
+    const double a = std::max(axisX->min(), axisY->min()), b = std::min(axisX->max(), axisY->max());
+    Attach(chart, Line({{a, a}, {b, b}}, QPen(QColor(190, 60, 40), 1.5)), axisX, axisY);
+    Attach(chart, Points(d.x, d.y, d.x.size() > 1000 ? 5 : 8), axisX, axisY);
+    return;
+  }
+  // Histogram: the bars as one area, down to zero at every class limit.
+  std::vector<QPointF> outline;
+  for (std::size_t k = 0; k + 1 < d.edges.size() && k < d.counts.size(); ++k) {
+    outline.emplace_back(d.edges[k], 0);
+    outline.emplace_back(d.edges[k], d.counts[k]);
+    outline.emplace_back(d.edges[k + 1], d.counts[k]);
+    outline.emplace_back(d.edges[k + 1], 0);
+  }
+  auto* upper = Line(outline, QPen(Qt::black, 1));
+  auto* bars = new QAreaSeries(upper, nullptr);
+  bars->setBrush(QColor(190, 190, 190));
+  bars->setPen(QPen(Qt::black, 1));
+  Attach(chart, bars, axisX, axisY);
+  std::vector<QPointF> curve;
+  for (std::size_t i = 0; i < d.curveX.size() && i < d.curveY.size(); ++i) curve.emplace_back(d.curveX[i], d.curveY[i]);
+  Attach(chart, Line(curve, QPen(QColor(30, 80, 160), 2)), axisX, axisY);
+  auto [xlo, xhi] = Range({&d.edges});
+  auto [ylo, yhi] = Range({&d.counts, &d.curveY});
+  NiceRange(axisX, xlo, xhi);
+  NiceRange(axisY, 0, yhi * 1.08);
+}
+
+bool IsResidualChart(const PublicationChart& d) {
+  using K = PublicationChart::Kind;
+  return d.kind == K::ResidualsFitted || d.kind == K::NormalPlot || d.kind == K::Histogram || d.kind == K::BoxPlots;
+}
+
 // `width`: the chart's width in pixels, for the layout of a legend of several curves.
 QChart* BuildChart(const PublicationChart& d, double width) {
   auto* chart = new QChart;
@@ -236,6 +408,15 @@ QChart* BuildChart(const PublicationChart& d, double width) {
 
   auto* axisY = new QValueAxis;
   axisY->setTitleText(Q(d.yTitle));
+  if (!d.caption.empty()) {
+    QMargins m = chart->margins();
+    m.setBottom(m.bottom() + 16);
+    chart->setMargins(m);
+  }
+  if (IsResidualChart(d)) {
+    BuildResidualChart(d, chart, axisY);
+    return chart;
+  }
   if (d.kind == PublicationChart::Kind::Curves) {
     auto* axisX = new QValueAxis;
     axisX->setTitleText(Q(d.xTitle));
