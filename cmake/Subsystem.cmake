@@ -25,4 +25,14 @@ function(tolmex_subsystem_ui name)
   target_include_directories(tolmex_${name}_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tolmex_${name}_ui PUBLIC ${S_DEPS}
     Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
+  target_precompile_headers(tolmex_${name}_ui REUSE_FROM tolmex_qt_pch)
+  target_compile_options(tolmex_${name}_ui PRIVATE ${TOLMEX_QUIET_STRING_WARNINGS})
+endfunction()
+
+# The window libraries share one precompiled header of Qt Widgets, the part every window file
+# parses: built once instead of once per file.
+function(tolmex_qt_pch)
+  add_library(tolmex_qt_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(tolmex_qt_pch PRIVATE Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
+  target_precompile_headers(tolmex_qt_pch PRIVATE <QtWidgets> <string> <vector> <memory>)
 endfunction()

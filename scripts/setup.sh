@@ -24,4 +24,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+# Only the two programs: the tests, benchmarks and fuzz targets are built by scripts/test.sh.
+cmake --build build --target tolmex tolmex-batch
