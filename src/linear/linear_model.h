@@ -52,7 +52,8 @@ bool Contains(const Term& big, const Term& small);
 // Statistics of the cells that have observations.
 class CellStats {
  public:
-  explicit CellStats(int factors = 0) : factors_(factors) {}
+  CellStats() = default;
+  explicit CellStats(int factors) : factors_(factors) {}
   int Factors() const { return factors_; }
   int Count() const { return static_cast<int>(n_.size()); }
   // One cell: its level code for every factor, its count, mean and sum of squared

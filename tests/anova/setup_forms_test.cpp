@@ -94,7 +94,9 @@ TEST_F(SetUpDialogs, AssumptionLevelAcceptsADecimalComma) {
     options.Ok();
     EXPECT_TRUE(st.pressupostos);
     EXPECT_DOUBLE_EQ(st.nivelPressupostos, level) << text;
-    if (!ok) EXPECT_EQ(options.NivelPressupostos, "0.05");
+    if (!ok) {
+      EXPECT_EQ(options.NivelPressupostos, "0.05");
+    }
   }
   prompter.VerifyDone();
 }

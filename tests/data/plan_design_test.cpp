@@ -231,7 +231,8 @@ TEST(PlanDesign, DataTableWindowCommands) {
     d.LB_VarIndex = 1;  // Blocos
     d.OkClick();
   });
-  prompter.ExpectMessage(Dropped("Blocos", "foi removida ou renomeada"));
+  prompter.ExpectYesNo("Deletar a coluna \"Blocos\" e todos os seus dados?", Answer::Yes)
+      .ExpectMessage(Dropped("Blocos", "foi removida ou renomeada"));
   form.Deletar3Click();
   EXPECT_FALSE(ReadDesign(form.Table1).Present());
   DataTable after;
