@@ -6,9 +6,13 @@
 
 #include "batch/batch_common.h"
 #include "batch/batch_prompter.h"
+#include "bootstrap/bootstrap_run.h"
 #include "bootstrap/mcp_form.h"
+#include "shell/format.h"
+#include "shell/number_locale.h"
 #include "shell/random.h"
 #include "shell/report.h"
+#include "shell/text_utils.h"
 #include "shell/window_host.h"
 
 namespace tolmex::batch {
@@ -102,6 +106,35 @@ class HostBatch : public shell::WindowHost {
   const Opcoes& o_;
 };
 
+// The window replaces a box it cannot use without a word (a text that is not a number, a
+// level out of range, a control that matches no treatment): here one line on standard error
+// says what was used instead.
+void DizSubstituicoes(const Opcoes& o, const bootstrap::ResultadoRun& r, std::ostream& err) {
+  auto nota = [&](const char* opcao, const std::string& texto, const std::string& porque,
+                  const std::string& usado) { NoteReplaced(err, opcao, texto, porque, usado); };
+  if (o.decimais) {
+    const int d = bootstrap::LeDecimais(*o.decimais);
+    if (bootstrap::LeNumero(*o.decimais) != static_cast<double>(d))
+      nota("--decimais", *o.decimais, "não é um inteiro de 0 a 15", std::to_string(d));
+  }
+  if (o.reamostras) {
+    const auto b = bootstrap::LeReamostras(*o.reamostras);
+    if (b && bootstrap::LeNumero(*o.reamostras) != static_cast<double>(*b))
+      nota("--reamostras", *o.reamostras, "não é um inteiro", std::to_string(*b));
+  }
+  if (o.alfa) {
+    const double a = bootstrap::LeAlfa(*o.alfa);
+    const auto lido = bootstrap::LeNumero(*o.alfa);
+    if (lido != a)
+      nota("--alfa", *o.alfa, lido ? "está fora de 0.0001 a 0.9999" : "não é um número",
+           shell::FormatGeneral(a, shell::NumberLocale::Dot()));
+  }
+  // Without --controle the first treatment is the control, as the report says.
+  if (o.controle && !r.controleAchado)
+    nota("--controle", *o.controle, "não é o nome nem o número de um tratamento",
+         "o tratamento 1 (" + std::string(shell::Trim(r.controle)) + ") como controle");
+}
+
 }  // namespace
 
 const std::string& BootstrapHelpText() {
@@ -174,6 +207,7 @@ int RunBootstrapCommand(const std::vector<std::string>& args, std::ostream& out,
       err << "tolmex-batch: o relatório não foi produzido\n";
       return kExitFailure;
     }
+    DizSubstituicoes(o, r, err);
     WriteReport(o.saida, *host.report, prompter, out);
     return kExitOk;
   });

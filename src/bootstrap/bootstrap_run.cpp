@@ -117,12 +117,12 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
       if (classeNumerica && !std::isfinite(table->GetFloat(r, classe)))
         return box(shell::NonFiniteMessage(table->FieldName(classe), r + 1));
       const double y = table->GetFloat(r, resposta);
-      if (!sums.Add(y)) return box(shell::NonFiniteMessage(table->FieldName(resposta), r + 1));
+      if (!sums.Add(y)) return box(shell::UnusableValueMessage(table->FieldName(resposta), r + 1, y));
       n += 1;
       if (std::fabs(y) > maior) maior = std::fabs(y), linhaMaior = r;
     }
     if (!std::isfinite(n * (2 * maior) * (2 * maior)))
-      return box(shell::NonFiniteMessage(table->FieldName(resposta), linhaMaior + 1));
+      return box(shell::TooLargeMessage(table->FieldName(resposta), linhaMaior + 1));
   }
   std::vector<Tr> nome_tr = LeTratamentos(*table, classe, resposta, decimais);
   const int k = static_cast<int>(nome_tr.size());
@@ -130,12 +130,13 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
   // The control: a number for a numeric class column, a name for a text one; the last
   // treatment of that name, treatment 1 when none matches.
   int controle = 0;
+  bool controleAchado = false;
   if (c.opcao == Opcao::Controle) {
     const std::string alvo = data::IsNumeric(table->DataType(classe))
                                  ? NomeNumerico(LeNumero(c.Ed_no_co).value_or(1.0), decimais)
                                  : c.Ed_no_co;
     for (int i = 0; i < k; ++i)
-      if (nome_tr[static_cast<std::size_t>(i)].nome == alvo) controle = i;
+      if (nome_tr[static_cast<std::size_t>(i)].nome == alvo) controle = i, controleAchado = true;
   }
 
   if (k < 2) return linha(kDoisTratamentos);
@@ -189,7 +190,12 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
     report.AppendText(std::string(kCancelado) + "\r\n");
     return {Desfecho::Recusado, kCancelado};
   }
-  return {Desfecho::Analisado, {}};
+  ResultadoRun feito{Desfecho::Analisado, {}};
+  if (c.opcao == Opcao::Controle) {
+    feito.controle = nome_tr[static_cast<std::size_t>(controle)].nome;
+    feito.controleAchado = controleAchado;
+  }
+  return feito;
 }
 
 }  // namespace tolmex::bootstrap

@@ -93,11 +93,14 @@ bool NomeFatorValido(std::string_view name) {
     if (!ok) return false;
     ++count;
   }
-  if (count == 0 || count > 30) return false;
+  return count > 0 && count <= 30 && !NomeFatorReservado(name);
+}
+
+bool NomeFatorReservado(std::string_view name) {
   const std::u32string f = Folded(name);
   for (const char* taken : {"Parcelas", "Blocos", "Repetições"})
-    if (f == Folded(taken)) return false;
-  return true;
+    if (f == Folded(taken)) return true;
+  return false;
 }
 
 // ------------------------------------------------------------ TForm_Plan_Exp
@@ -237,7 +240,7 @@ void TForm_DIC_Var::Bt_OkClick() {
   const auto levels = ParseInteger(Ed_Nivel);
   if (!Ed_Nome.empty() && levels && *levels >= 2) {
     if (!NomeFatorValido(Ed_Nome)) {
-      ctx_.prompter.Error(kNomeInvalido);
+      ctx_.prompter.Error(NomeFatorReservado(Ed_Nome) ? kNomeReservado : kNomeInvalido);
       return;
     }
     const auto c = static_cast<std::size_t>(Conta_Fat);
