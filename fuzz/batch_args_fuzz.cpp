@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch_fuzz_support.h"
 #include "batch/batch_cli.h"
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
@@ -27,15 +28,7 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  while (start <= input.size()) {
-    const std::size_t nl = input.find('\n', start);
-    const std::size_t end = nl == std::string_view::npos ? input.size() : nl;
-    args.emplace_back(input.substr(start, end - start));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  std::vector<std::string> args = tolmex::fuzz::Lines(input);
   try {
     const CommandLine cl = ParseCommandLine(args);
     if (!cl.help) {

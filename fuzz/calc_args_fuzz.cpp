@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch_fuzz_support.h"
 #include "batch/batch_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,14 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char* commands[] = {"probabilidade", "estimacao", "testes"};
   std::vector<std::string> args{commands[data[0] % 3]};
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::size_t start = 0;
-  while (start <= input.size()) {
-    const std::size_t nl = input.find('\n', start);
-    const std::size_t end = nl == std::string_view::npos ? input.size() : nl;
-    args.emplace_back(input.substr(start, end - start));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  for (std::string& line : tolmex::fuzz::Lines(input)) args.push_back(std::move(line));
   for (const std::string& a : args)
     if (a.find("completa") != std::string::npos || a.find("tabela") != std::string::npos ||
         a.find("saida") != std::string::npos)

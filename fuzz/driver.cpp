@@ -18,13 +18,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
-// The input being run, written to ./crash-input when the target traps or crashes, so a finding
-// can be replayed.
+// The input being run, written to crash-input in the folder the driver started in (a target
+// may change its working folder) when the target traps or crashes, so a finding can be
+// replayed.
 const std::string* g_current = nullptr;
+std::string g_crashPath = "crash-input";
 
 void SaveInputAndDie(int sig) {
   if (g_current) {
-    const int fd = ::open("crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = ::open(g_crashPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       const char* p = g_current->data();
       std::size_t left = g_current->size();
@@ -35,7 +37,7 @@ void SaveInputAndDie(int sig) {
         left -= static_cast<std::size_t>(n);
       }
       ::close(fd);
-      static const char msg[] = "input written to ./crash-input\n";
+      static const char msg[] = "input written to crash-input in the starting folder\n";
       (void)!::write(2, msg, sizeof msg - 1);
     }
   }
@@ -51,6 +53,8 @@ void Run(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::error_code ec;
+  g_crashPath = (std::filesystem::current_path(ec) / "crash-input").string();
   for (int sig : {SIGILL, SIGABRT, SIGSEGV, SIGFPE, SIGBUS}) std::signal(sig, SaveInputAndDie);
   long runs = 0;
   unsigned long seed = 12345;  // "-seed=N" draws other mutations

@@ -8,19 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "batch_fuzz_support.h"
 #include "batch/shapiro_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  while (start <= input.size()) {
-    const std::size_t nl = input.find('\n', start);
-    const std::size_t end = nl == std::string_view::npos ? input.size() : nl;
-    args.emplace_back(input.substr(start, end - start));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  std::vector<std::string> args = tolmex::fuzz::Lines(input);
   for (const std::string& a : args)
     if (a == "--tabela" || a == "--saida") return 0;
   std::ostringstream out, err;

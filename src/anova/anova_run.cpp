@@ -16,6 +16,7 @@
 #include "data/data_table.h"
 #include "numeric/distributions.h"
 #include "shell/convert.h"
+#include "shell/finite_values.h"
 #include "shell/format.h"
 #include "shell/prompter.h"
 #include "shell/report.h"
@@ -31,12 +32,13 @@ const std::string kRule(80, '-');
 constexpr const char* kBlankFields = "Arquivo com prováveis campos em branco!";
 
 // A cell that is not a finite number, or sums that overflow, would give a table of "Nan" and
-// "+Inf" with a significant F: the analysis stops instead.
-void RefuseNonFinite(AnovaContext& ctx, int row) {
+// "+Inf" with a significant F: the analysis stops instead. `x` is the value at `row`: the
+// message says whether it is not a finite number or its sums overflow.
+void RefuseNonFinite(AnovaContext& ctx, int row, double x) {
   AnovaState& st = ctx.state;
   st.tem_erro = true;
   st.dados_recusados = true;
-  ctx.prompter.Warning("A variável resposta contém valores não finitos (linha " +
+  ctx.prompter.Warning("A variável resposta " + shell::UnusableValueText(x) + " (linha " +
                        std::to_string(row) + ")");
 }
 
@@ -286,8 +288,8 @@ bool TotalsOfResponse(AnovaContext& ctx, int v, int t) {
       for (int r = 0; r < rows; ++r)
         if (include[U(r)]) centre += st.Y[U(r)] / n;
     }
-    const int row = firstOverflow(centre);
-    RefuseNonFinite(ctx, row > 0 ? row : 1);
+    const int row = std::max(firstOverflow(centre), 1);
+    RefuseNonFinite(ctx, row, st.Y[U(row - 1)]);
     return false;
   }
   st.med = mean;
@@ -471,7 +473,7 @@ void RunAnova(AnovaContext& ctx) {
     for (int col : columns) {
       if (col < 0 || col >= st.aq_tab1.ColumnCount()) continue;
       if (const int row = FirstNonFiniteRow(st.aq_tab1, col)) {
-        RefuseNonFinite(ctx, row);
+        RefuseNonFinite(ctx, row, st.aq_tab1.NumberByRow(row - 1, col));
         return;
       }
     }
@@ -508,7 +510,7 @@ void RunAnova(AnovaContext& ctx) {
         ResidualLine(st);
       }
       if (!LinesAreFinite(st)) {
-        RefuseNonFinite(ctx, LargestDeviationRow(st));
+        RefuseNonFinite(ctx, LargestDeviationRow(st), 0.0);  // finite values, sums that overflow
         st.aq_tab1.Unrestrict();
         return;
       }

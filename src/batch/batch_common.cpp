@@ -1,6 +1,8 @@
 #include "batch/batch_common.h"
 
 #include <charconv>
+#include <filesystem>
+#include <stdexcept>
 #include <ostream>
 
 #include "data/exchange/csv.h"
@@ -103,6 +105,32 @@ void WriteReport(const std::string& saida, shell::Report& report, shell::Prompte
       return;
     }
   }
+}
+
+void CheckOutputFiles(const std::vector<OutputFile>& files) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<const OutputFile*, fs::path>> seen;
+  for (const OutputFile& f : files) {
+    if (f.path.empty()) continue;
+    try {
+      shell::CheckSavable(f.path);
+    } catch (const std::runtime_error& e) {
+      throw BatchRefusal(f.option + ": " + e.what());
+    }
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(fs::absolute(shell::SaveTarget(f.path), ec), ec);
+    if (ec) real = f.path;
+    for (const auto& [other, path] : seen)
+      if (path == real)
+        throw BatchRefusal(other->option + " e " + f.option + " nomeiam o mesmo arquivo \"" +
+                           f.path + "\": use dois arquivos");
+    seen.emplace_back(&f, real);
+  }
+}
+
+void NoteReplaced(std::ostream& err, const std::string& option, const std::string& text,
+                  const std::string& why, const std::string& used) {
+  err << "tolmex-batch: " << option << " \"" << text << "\" " << why << ": usado " << used << '\n';
 }
 
 std::uint64_t ParseSeed(const std::string& text) {

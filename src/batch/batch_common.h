@@ -60,6 +60,22 @@ std::uint64_t ParseSeed(const std::string& text);
 void WriteReport(const std::string& saida, shell::Report& report, shell::Prompter& prompter,
                  std::ostream& out);
 
+// A file a run writes: the option that names it and its path (empty: not written).
+struct OutputFile {
+  std::string option, path;
+};
+
+// Refuses the run (BatchRefusal) unless every file can be written now: each one's folder
+// exists and takes new files, no path is a folder, and no two name the same file. Called
+// before anything is read, computed or written, so that a run writing several files never
+// replaces one of them and then fails on another.
+void CheckOutputFiles(const std::vector<OutputFile>& files);
+
+// One line on `err` for a value that the window replaces without a word, saying what is used
+// instead: tolmex-batch: --alfa "2" está fora de 0 a 0.5: usado 0.05
+void NoteReplaced(std::ostream& err, const std::string& option, const std::string& text,
+                  const std::string& why, const std::string& used);
+
 // The options of a subcommand: "--name value" pairs and flags, in the order given. Any other
 // argument is refused with a Portuguese message naming the subcommand's help.
 class SubcommandOptions {

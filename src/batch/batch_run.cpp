@@ -22,6 +22,9 @@
 namespace tolmex::batch {
 
 int Run(const BatchOptions& o, std::ostream& out, std::ostream& err) {
+  // The report and the charts: both can be written, or neither is.
+  CheckOutputFiles({{"--saida", o.saida}});
+  if (!o.graficos.empty()) CheckChartFolder(o.graficos);
   // The analysis takes at most 60 columns: a wider table is refused before its rows are read.
   data::DataTable table = ReadInputTable(o.tabela, anova::kMaxScratchColumns,
                                          anova::ScratchTable::kTooManyColumnsMessage, &err);
@@ -210,12 +213,16 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       throw BatchRefusal("comando desconhecido \"" + first +
                          "\" (tolmex-batch --help mostra os comandos)");
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    // A report file of unknown kind is refused before the subcommand reads or computes
-    // anything, whichever subcommand it is.
+    // A report file of unknown kind, or one that cannot be written (its folder missing or
+    // closed), is refused before the subcommand reads or computes anything, whichever
+    // subcommand it is.
     if (std::find(rest.begin(), rest.end(), "--help") == rest.end() &&
         std::find(rest.begin(), rest.end(), "-h") == rest.end())
       for (std::size_t i = 0; i + 1 < rest.size(); ++i)
-        if (rest[i] == "--saida" && rest[i + 1].rfind("--", 0) != 0) OutputKindOf(rest[i + 1]);
+        if (rest[i] == "--saida" && rest[i + 1].rfind("--", 0) != 0) {
+          OutputKindOf(rest[i + 1]);
+          CheckOutputFiles({{"--saida", rest[i + 1]}});
+        }
     return sub->run(rest, out, err);
   });
 }

@@ -10,8 +10,10 @@
 #include "bootstrap/mcp_form.h"
 #include "shell/format.h"
 #include "shell/plain_number.h"
+#include "shell/number_locale.h"
 #include "shell/random.h"
 #include "shell/report.h"
+#include "shell/text_utils.h"
 #include "shell/window_host.h"
 
 namespace tolmex::batch {
@@ -119,6 +121,24 @@ class HostBatch : public shell::WindowHost {
   const Opcoes& o_;
 };
 
+// The window replaces a box it cannot use without a word (a text that is not a number, a
+// level out of range, a control that matches no treatment): here one line on standard error
+// says what was used instead.
+void DizSubstituicoes(const Opcoes& o, const bootstrap::ResultadoRun& r, std::ostream& err) {
+  auto nota = [&](const char* opcao, const std::string& texto, const std::string& porque,
+                  const std::string& usado) { NoteReplaced(err, opcao, texto, porque, usado); };
+  // --alfa and --decimais out of range are said before the run (NotasDeIntervalo).
+  if (o.reamostras) {
+    const auto b = bootstrap::LeReamostras(*o.reamostras);
+    if (b && shell::PlainReal(*o.reamostras) != static_cast<double>(*b))
+      nota("--reamostras", *o.reamostras, "não é um inteiro", std::to_string(*b));
+  }
+  // Without --controle the first treatment is the control, as the report says.
+  if (o.controle && !r.controleAchado)
+    nota("--controle", *o.controle, "não é o nome nem o número de um tratamento",
+         "o tratamento 1 (" + std::string(shell::Trim(r.controle)) + ") como controle");
+}
+
 }  // namespace
 
 const std::string& BootstrapHelpText() {
@@ -190,6 +210,7 @@ int RunBootstrapCommand(const std::vector<std::string>& args, std::ostream& out,
       err << "tolmex-batch: o relatório não foi produzido\n";
       return kExitFailure;
     }
+    DizSubstituicoes(o, r, err);
     WriteReport(o.saida, *host.report, prompter, out);
     return kExitOk;
   });

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "batch/batch_options.h"
+#include "shell/file_io.h"
+
 namespace tolmex::batch {
 
 namespace {
@@ -13,6 +16,21 @@ ChartFileWriter& Writer() {
 }  // namespace
 
 void SetChartFileWriter(ChartFileWriter writer) { Writer() = std::move(writer); }
+
+void CheckChartFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  // The folder itself, or the nearest folder above it that exists, where it will be created.
+  fs::path p = fs::absolute(fs::path(folder));
+  std::error_code ec;
+  while (!fs::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
+  if (!fs::is_directory(p, ec))
+    throw BatchRefusal("--graficos \"" + folder + "\": " + p.string() + " não é uma pasta");
+  try {
+    shell::CheckSavable((p / "grafico_01.png").string());
+  } catch (const std::runtime_error& e) {
+    throw BatchRefusal("--graficos \"" + folder + "\": " + e.what());
+  }
+}
 
 void WriteChartFiles(const std::string& folder, const shell::PublicationContent& content,
                      std::ostream& err) {

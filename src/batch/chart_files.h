@@ -22,6 +22,10 @@ void SetChartFileWriter(ChartFileWriter writer);
 void WriteChartFiles(const std::string& folder, const shell::PublicationContent& content,
                      std::ostream& err);
 
+// Refuses (BatchRefusal) a --graficos folder that cannot be used: a file that is not a folder,
+// or a folder that cannot be created or takes no new files. Called before the run.
+void CheckChartFolder(const std::string& folder);
+
 // Registers the Qt writer (defined in the executable's ui code).
 void RegisterChartWriter();
 

@@ -21,6 +21,7 @@ struct KernelOptions {
   int kernelIndex = 4;                // Gaussian
   int ruleIndex = 1;                  // h2
   std::optional<std::string> hValue;  // a typed bandwidth, in the edit's own text
+  double h = 0;                       // its value
   std::optional<std::string> pontos;
   bool relatorio = true;
 };
@@ -48,6 +49,7 @@ KernelOptions Read(const SubcommandOptions& a) {
       if (!(*v > 0))
         throw BatchRefusal("--h \"" + *h + "\": use h1, h2, h3, h4 ou um número positivo");
       o.hValue = *h;
+      o.h = *v;
     }
   }
   o.pontos = a.One("--pontos");
@@ -77,6 +79,12 @@ class KernelBatchHost : public shell::WindowHost {
       w_.hkf.kernelIndex = o_.kernelIndex;
       w_.hkf.ruleIndex = o_.ruleIndex;
       w_.hkf.Ok();
+      // A typed h is the bandwidth from the first estimate on: the rule is not evaluated (it
+      // has no value on a constant column, where a typed h still gives an estimate).
+      if (o_.hValue) {
+        w_.state.rule = 5;
+        w_.state.typedH = o_.h;
+      }
     } else if (name == kernel::TKern_densit::kName) {
       if (o_.pontos) {
         w_.plot.n_pont = *o_.pontos;

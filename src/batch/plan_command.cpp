@@ -110,6 +110,12 @@ PlanOptions ParsePlanOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+// `path`, with "." + `ext` added when its name has no extension and `ext` is not empty.
+std::string WithDefaultExtension(const std::string& path, const std::string& ext) {
+  if (ext.empty() || fs::path(path).filename().has_extension()) return path;
+  return path + "." + ext;
+}
+
 // The answering prompter: the save dialog takes --plano (with the dialog's default suffix
 // and its own overwrite question), the questions of the plans get their answers.
 class PlanPrompter : public BatchPrompter {
@@ -122,9 +128,7 @@ class PlanPrompter : public BatchPrompter {
     });
   }
   std::optional<shell::FileDialogResult> SaveFile(const shell::FileDialogRequest& r) override {
-    std::string path = o_.plano;
-    if (!r.defaultExt.empty() && !fs::path(path).filename().has_extension())
-      path += "." + r.defaultExt;
+    const std::string path = WithDefaultExtension(o_.plano, r.defaultExt);
     std::error_code ec;
     if (r.overwritePrompt && fs::exists(path, ec) &&
         AskYesNo(path + " já existe. Deseja substituí-lo? (--sobrescrever)", {}) != shell::Answer::Yes)
@@ -205,7 +209,18 @@ class PlanHost : public shell::WindowHost {
   std::ostream& err_;
 };
 
+// The plan file as the save dialog gives it: DIC and DBC add ".fdt" to a name without one.
+std::string PlanFile(const PlanOptions& o) {
+  return WithDefaultExtension(o.plano, o.design == plans::Delineamento::Latice ? "" : "fdt");
+}
+
 int RunPlan(const PlanOptions& o, std::ostream& out, std::ostream& err) {
+  // The plan and its field book: both are written, or neither (an old plan is not replaced
+  // by one whose field book then cannot be written).
+  CheckOutputFiles({{"--plano", PlanFile(o)}, {"--saida", o.saida}});
+  // The windows take a negative first plot as 1, without a word.
+  if (const auto np = plans::ParseInteger(o.parcelaInicial); np && *np < 0)
+    NoteReplaced(err, "--parcela-inicial", o.parcelaInicial, "é negativo", "1");
   std::uint64_t seed;
   if (o.semente) {
     seed = *o.semente;

@@ -8,9 +8,11 @@
 #include "batch/batch_prompter.h"
 #include "data/data_table.h"
 #include "diagnostics/assumptions.h"
+#include "regression/model_form.h"
 #include "regression/regression_chain.h"
 #include "shell/file_io.h"
 #include "shell/report.h"
+#include "shell/text_utils.h"
 #include "shell/window_host.h"
 
 namespace tolmex::batch {
@@ -65,6 +67,14 @@ RegressionOptions Parse(const std::vector<std::string>& args, bool selecao) {
   if (o.help) return o;
   if (o.tabela.empty()) throw BatchRefusal("falta --tabela");
   if (o.termos.empty()) throw BatchRefusal("falta --termo");
+  // The window leaves these without a word (an empty line is not added; more than 100 terms
+  // make "Ajustar" run nothing): here they are said.
+  for (std::size_t i = 0; i < o.termos.size(); ++i)
+    if (shell::Trim(o.termos[i]).empty())
+      throw BatchRefusal("--termo: o " + std::to_string(i + 1) + "º termo está vazio");
+  if (o.termos.size() > static_cast<std::size_t>(regression::kMaxTerms))
+    throw BatchRefusal("--termo: o modelo tem no máximo " + std::to_string(regression::kMaxTerms) +
+                       " termos (foram dados " + std::to_string(o.termos.size()) + ")");
   if (o.respostas.empty()) throw BatchRefusal("falta --resposta");
   if (selecao && o.metodo != "backward" && o.metodo != "forward" && o.metodo != "stepwise")
     throw BatchRefusal("--metodo: use backward, forward ou stepwise");
@@ -182,13 +192,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       err << "tolmex-batch: análise não executada (entrada recusada)\n";
       return kExitRefused;
     }
+    if (!ok && host.Shown()->Text().find_first_not_of("\r\n") == std::string::npos) {
+      // Stopped before the report's first line (a term that does not parse, data refused):
+      // a refusal, and no report, not even an empty file.
+      err << "tolmex-batch: análise não executada (entrada recusada)\n";
+      return kExitRefused;
+    }
     WriteReport(o.saida, *host.Shown(), prompter, out);
     if (!o.residuos.empty()) shell::WriteFileAtomic(o.residuos, windows.state.residuos);
     if (!o.graficos.empty()) WriteChartFiles(o.graficos, host.Shown()->publication, err);
     if (!ok) {
-      // A term or the data stopped the run: the report holds what was written before.
+      // A term or the data stopped the run after a part of the report: that part is kept,
+      // and the run is a failure (a refusal writes nothing).
       err << "tolmex-batch: a análise foi interrompida; o relatório está incompleto\n";
-      return kExitRefused;
+      return kExitFailure;
     }
     return kExitOk;
   });
@@ -237,8 +254,9 @@ const std::string& RegressaoHelpText() {
       "  tolmex-batch regressao --tabela examples/dose_resposta_trigo.fdt --termo Dose Dose^2 \\\n"
       "      --resposta Prod --blocos tipo1,tipo2,preditos\n"
       "\n"
-      "Situação de saída: 0 relatório completo; 2 argumentos errados, entrada recusada ou análise\n"
-      "interrompida por um termo ou pelos dados (o relatório sai até onde foi escrito); 1 outra falha.\n";
+      "Situação de saída: 0 relatório completo; 2 argumentos errados ou entrada recusada (um termo\n"
+      "ou dados que param a análise antes do relatório), sem relatório; 1 análise interrompida\n"
+      "depois de uma parte do relatório (essa parte sai) ou outra falha.\n";
   return text;
 }
 

@@ -124,12 +124,12 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
       if (classeNumerica && !std::isfinite(table->GetFloat(r, classe)))
         return box(shell::NonFiniteMessage(table->FieldName(classe), r + 1));
       const double y = table->GetFloat(r, resposta);
-      if (!sums.Add(y)) return box(shell::NonFiniteMessage(table->FieldName(resposta), r + 1));
+      if (!sums.Add(y)) return box(shell::UnusableValueMessage(table->FieldName(resposta), r + 1, y));
       n += 1;
       if (std::fabs(y) > maior) maior = std::fabs(y), linhaMaior = r;
     }
     if (!std::isfinite(n * (2 * maior) * (2 * maior)))
-      return box(shell::NonFiniteMessage(table->FieldName(resposta), linhaMaior + 1));
+      return box(shell::TooLargeMessage(table->FieldName(resposta), linhaMaior + 1));
   }
   std::vector<Tr> nome_tr = LeTratamentos(*table, classe, resposta, decimais);
   const int k = static_cast<int>(nome_tr.size());
@@ -137,6 +137,7 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
   // The control: a number for a numeric class column, a name for a text one; the last
   // treatment of that name. Left empty, treatment 1; one that names no treatment is refused.
   int controle = 0;
+  bool controleAchado = false;
   if (c.opcao == Opcao::Controle && !shell::Trim(c.Ed_no_co).empty()) {
     const auto numero = shell::PlainReal(c.Ed_no_co);
     const bool numerica = data::IsNumeric(table->DataType(classe));
@@ -153,6 +154,7 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
       return box("O controle \"" + c.Ed_no_co + "\" não é um tratamento de " + table->FieldName(classe) +
                  " (" + nomes + ")");
     }
+    controleAchado = controle >= 0;
     controle = std::max(controle, 0);
   }
 
@@ -209,7 +211,12 @@ ResultadoRun ComparaBootstrap(const Configuracao& c, const data::DataTable* tabl
     report.AppendText(std::string(kCancelado) + "\r\n");
     return {Desfecho::Recusado, kCancelado};
   }
-  return {Desfecho::Analisado, {}};
+  ResultadoRun feito{Desfecho::Analisado, {}};
+  if (c.opcao == Opcao::Controle) {
+    feito.controle = nome_tr[static_cast<std::size_t>(controle)].nome;
+    feito.controleAchado = controleAchado;
+  }
+  return feito;
 }
 
 }  // namespace tolmex::bootstrap

@@ -67,6 +67,10 @@ enum class Desfecho {
 struct ResultadoRun {
   Desfecho desfecho = Desfecho::Nada;
   std::string mensagem;  // the refusal's text
+  // The comparisons with a control: the name of the treatment taken as the control, and
+  // whether the typed name or number matched a treatment (when not, treatment 1 is taken).
+  std::string controle;
+  bool controleAchado = false;
 };
 
 // The run (without showing the report). `table` is null or closed when no table is open.

@@ -124,7 +124,8 @@ std::string DadosNaoFinitos(const data::DataTable& t, const std::vector<int>& co
     shell::FiniteSums sums(4);
     for (int r : rows) {
       if (t.IsNull(r, c) || (byLevel && t.IsNull(r, by))) continue;
-      if (!sums.Add(t.GetFloat(r, c))) return shell::NonFiniteMessage(t.FieldName(c), r + 1);
+      if (const double x = t.GetFloat(r, c); !sums.Add(x))
+        return shell::UnusableValueMessage(t.FieldName(c), r + 1, x);
     }
   }
   return {};

@@ -15,7 +15,7 @@ void RelatorioTeclado(DescriptiveWindows& w, DescriptiveChainPorts& p, shell::Re
   if (x.size() < 2) return;
   // Values whose sums overflow would give a table of "Nan" and "-Inf".
   if (const auto bad = shell::FirstUnusableValue(x.data(), x.size())) {
-    p.prompter.Warning("A amostra digitada contém valores não finitos (valor " +
+    p.prompter.Warning("A amostra digitada " + shell::UnusableValueText(x[*bad]) + " (valor " +
                        std::to_string(*bad + 1) + ")");
     return;
   }

@@ -17,6 +17,10 @@ using shell::FormatInt;
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 double Z(double alpha) { return numeric::QuantilNormal(1 - alpha / 2); }
+// x:w:d, or "-" right-aligned in w characters for a value that is not defined (NaN).
+std::string FixedOrDash(double x, int w, int d) {
+  return std::isnan(x) ? std::string(static_cast<std::size_t>(w - 1), ' ') + "-" : FormatFixed(x, w, d);
+}
 }  // namespace
 
 ChiPair ChiQuantiles(std::int32_t n, double alpha, bool wilsonHilferty) {
@@ -51,14 +55,14 @@ Interval CvInterval(double cv, std::int32_t n, const ChiPair& chi) {
 std::string IntervalBlock(const char* label, double estimate, std::int32_t n, double alpha,
                           const Interval& i) {
   std::string r = Rule();
-  r += Line(label + FormatFixed(estimate, 16, 6));
+  r += Line(label + FixedOrDash(estimate, 16, 6));
   r += Line("Tamanho da amostra:    " + FormatInt(n, 16));
   r += Line("Coeficiente de Confiança (%): " + FormatFixed((1 - alpha) * 100, 12, 2));
   r += Line("Intervalo de confiança: [LI; LS]");
   // A limit the formula leaves without a finite value (the coefficient of variation of a small
   // sample) is written as unbounded, with a note, never as a machine infinity.
   const auto limit = [](double x, const char* unbounded) {
-    return std::isinf(x) ? std::string(unbounded) : FormatFixed(x, 16, 6);
+    return std::isinf(x) ? std::string(unbounded) : FixedOrDash(x, 16, 6);
   };
   r += Line("[" + limit(i.li, "sem limite inferior (*)") + "; " + limit(i.ls, "sem limite superior (*)") + "]");
   if (std::isinf(i.li) || std::isinf(i.ls))
@@ -232,6 +236,21 @@ ColumnStats ComputeColumnStats(const std::vector<double>& x) {
   if (st.v != 0) {
     st.g = st.c3 / (st.v * std::sqrt(st.v));
     st.b = st.c4 / (st.v * st.v);
+    if (st.v * st.v < std::numeric_limits<double>::min() || !std::isfinite(st.g) || !std::isfinite(st.b)) {
+      // Tiny deviations: their cubes and fourth powers fall below the normal doubles, losing
+      // digits or underflowing to 0 (giving 0/0). The same moments of the deviations divided
+      // by the standard deviation stay in range; what is still not a number is printed as
+      // undefined.
+      const double sd = std::sqrt(st.v);
+      double g = 0, b = 0;
+      for (double xi : x) {
+        const double u = (xi - M) / sd;
+        g += u * u * u;
+        b += u * u * u * u;
+      }
+      st.g = g / st.N;
+      st.b = b / st.N;
+    }
   }
   return st;
 }

@@ -252,7 +252,8 @@ std::string NotFinite(const data::DataTable& t, int col, int cls, int power) {
   shell::FiniteSums sums(power);
   for (int r = 0; r < t.RecordCount(); ++r) {
     if (t.IsNull(r, col) || (cls >= 0 && t.IsNull(r, cls))) continue;
-    if (!sums.Add(t.GetFloat(r, col))) return shell::NonFiniteMessage(t.FieldName(col), r + 1);
+    if (const double x = t.GetFloat(r, col); !sums.Add(x))
+      return shell::UnusableValueMessage(t.FieldName(col), r + 1, x);
   }
   return {};
 }

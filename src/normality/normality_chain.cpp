@@ -60,7 +60,7 @@ void ShapiroAplicar(TSW01& f, ShapiroPorts& p) {
       for (int r = 0; r < t.RecordCount(); ++r)
         if (!t.IsNull(r, c) && !sums.Add(t.GetFloat(r, c))) {
           p.mainReport.ClearText();
-          p.prompter.Warning(shell::NonFiniteMessage(t.FieldName(c), r + 1));
+          p.prompter.Warning(shell::UnusableValueMessage(t.FieldName(c), r + 1, t.GetFloat(r, c)));
           f.Source().CloseAsking();
           return;
         }

@@ -93,11 +93,14 @@ bool NomeFatorValido(std::string_view name) {
     if (!ok) return false;
     ++count;
   }
-  if (count == 0 || count > 30) return false;
+  return count > 0 && count <= 30 && !NomeFatorReservado(name);
+}
+
+bool NomeFatorReservado(std::string_view name) {
   const std::u32string f = Folded(name);
   for (const char* taken : {"Parcelas", "Blocos", "Repetições"})
-    if (f == Folded(taken)) return false;
-  return true;
+    if (f == Folded(taken)) return true;
+  return false;
 }
 
 // ------------------------------------------------------------ TForm_Plan_Exp
@@ -259,7 +262,7 @@ void TForm_DIC_Var::Bt_AnterClick() {
 
 void TForm_DIC_Var::Bt_OkClick() {
   if (!Ed_Nome.empty() && !NomeFatorValido(Ed_Nome)) {
-    ctx_.prompter.Error(kNomeInvalido);
+    ctx_.prompter.Error(NomeFatorReservado(Ed_Nome) ? kNomeReservado : kNomeInvalido);
     return;
   }
   if (!KeepTyped()) {

@@ -42,11 +42,15 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 // A factor name: a letter first (accented letters too), then letters, digits or "_", at most
 // 30 characters, and none of "Parcelas", "Blocos", "Repetições" in any letter case.
 bool NomeFatorValido(std::string_view name);
+// One of the plan table's own columns, "Parcelas", "Blocos", "Repetições", in any letter case.
+bool NomeFatorReservado(std::string_view name);
 
 inline constexpr const char* kNomeInvalido =
     "Nome de fator inválido: use letras, dígitos e _, começando por uma letra";
 inline constexpr const char* kFatorIncompleto =
     " dê o nome do fator e o número de níveis (um inteiro, 2 ou mais).";
+inline constexpr const char* kNomeReservado =
+    "Nome de fator reservado: \"Parcelas\", \"Blocos\" e \"Repetições\" são colunas do plano";
 inline constexpr const char* kPlanoGrande = "Plano muito grande: mais de 1000000 parcelas";
 inline constexpr const char* kParcelaInvalida = "Número da parcela inicial inválido";
 inline constexpr const char* kConfirmaFatores = "Está tudo certo com as definições dos fatores?";

@@ -93,8 +93,8 @@ void CheckFiniteColumns(const data::DataTable& table, const std::vector<int>& us
     if (c < 1 || c > table.FieldCount() || !data::IsNumeric(table.DataType(c - 1))) continue;
     shell::FiniteSums sums;
     for (int r : rows)
-      if (!sums.Add(table.GetFloat(r, c - 1)))
-        throw RegressionStop(shell::NonFiniteMessage(table.FieldName(c - 1), r + 1));
+      if (const double x = table.GetFloat(r, c - 1); !sums.Add(x))
+        throw RegressionStop(shell::UnusableValueMessage(table.FieldName(c - 1), r + 1, x));
   }
 }
 

@@ -180,6 +180,11 @@ std::string CreateTemporaryBeside(const std::string& target) {
   return tmpl;
 }
 
+void CheckSavable(const std::string& path) {
+  const std::string tmp = CreateTemporaryBeside(SaveTarget(path));
+  ::unlink(tmp.c_str());
+}
+
 void CommitTemporary(const std::string& tmp, const std::string& target) {
   auto fail = [&](int err) {
     DiscardTemporary(tmp);

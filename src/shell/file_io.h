@@ -27,6 +27,12 @@ void CommitTemporary(const std::string& tmp, const std::string& target);
 // Removes a temporary that will not be committed.
 void DiscardTemporary(const std::string& tmp);
 
+// Throws what a save to `path` would throw now for reasons known before any data: its folder
+// missing or not writable, `path` itself a folder. Creates and removes an empty temporary in
+// the folder to find out, so a program that writes several files can check them all before
+// it writes the first.
+void CheckSavable(const std::string& path);
+
 // Removes the hidden temporaries of saves to `target` that were killed before their rename:
 // regular files named "." + the target's name + "." + six letters or digits, in its folder.
 void RemoveStaleTemporaries(const std::string& target);

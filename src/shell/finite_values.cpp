@@ -1,11 +1,25 @@
 #include "shell/finite_values.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tolmex::shell {
 
+std::string UnusableValueText(double x) {
+  return std::isfinite(x) ? "contém valores grandes demais: a soma passa do limite"
+                          : "contém valores não finitos";
+}
+
 std::string NonFiniteMessage(const std::string& variable, std::int64_t row) {
-  return "A variável " + variable + " contém valores não finitos (linha " + std::to_string(row) + ")";
+  return UnusableValueMessage(variable, row, std::numeric_limits<double>::quiet_NaN());
+}
+
+std::string TooLargeMessage(const std::string& variable, std::int64_t row) {
+  return UnusableValueMessage(variable, row, 0.0);
+}
+
+std::string UnusableValueMessage(const std::string& variable, std::int64_t row, double x) {
+  return "A variável " + variable + " " + UnusableValueText(x) + " (linha " + std::to_string(row) + ")";
 }
 
 bool FiniteSums::Add(double x) {

@@ -12,6 +12,18 @@ namespace tolmex::shell {
 // "A variável " + name + " contém valores não finitos (linha " + row + ")".
 std::string NonFiniteMessage(const std::string& variable, std::int64_t row);
 
+// "A variável " + name + " contém valores grandes demais: a soma passa do limite (linha " +
+// row + ")": finite values whose sums overflow.
+std::string TooLargeMessage(const std::string& variable, std::int64_t row);
+
+// The refusal of the value `x` at `row`, where a sample stopped being usable: the first
+// message when `x` is not a finite number, the second when it is (its sums overflow).
+std::string UnusableValueMessage(const std::string& variable, std::int64_t row, double x);
+
+// The part after the subject: "contém valores não finitos" or "contém valores grandes demais:
+// a soma passa do limite", for messages that name the sample in their own words.
+std::string UnusableValueText(double x);
+
 // Accumulates the values of a sample one by one and tells at which value the sample stops
 // being usable: the value is not finite, or the sum of |2x|^power of the values so far
 // overflows. |2x| bounds the distance of x to any centre within the sample's range, so the

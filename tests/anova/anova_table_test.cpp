@@ -162,8 +162,9 @@ TEST(AnovaTable, NoTableFromValuesThatAreNotFinite) {
        "A variável resposta contém valores não finitos (linha 1)"},
       {"infinite numeric factor", MakeTable({Col("T", {1.0, 1.0, inf, 2.0}), Col("y", {1.0, 3.0, 5.0, 7.0})}),
        "A variável resposta contém valores não finitos (linha 3)"},
+      // Finite values whose squares overflow are not called "not finite".
       {"squares beyond a double", MakeTable({Col("T", {"a", "a", "b", "b"}), Col("y", {1.0, 1e200, -1e200, 7.0})}),
-       "A variável resposta contém valores não finitos (linha 2)"},
+       "A variável resposta contém valores grandes demais: a soma passa do limite (linha 2)"},
   };
   for (const Case& c : cases) {
     testing::ScriptedPrompter prompter;

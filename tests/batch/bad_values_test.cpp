@@ -55,6 +55,10 @@ class Fixtures {
     Write("dose.csv", "Dose;Prod\n1;2\n2;4\n3;5\n4;7\n5;8\n6;9\n");
     Write("dois.csv", "Dose;Prod\n1;2\n2;4\n");
     Write("media_zero.csv", "G;X\nA;-1\nB;1\nA;-2\nB;2\n");
+    Write("constante.csv", "G;X\nA;5\nB;5\nA;5\nB;5\n");
+    // Deviations whose fourth powers underflow to 0.
+    Write("minusculos.csv", "Y\n1e-83\n0\n");
+    Write("tres.csv", "G;Y\nA;1\nA;2\nA;3\nB;4\nB;6\nB;5\nC;7\nC;9\nC;8\n");
     Table("infinito.fdt", {1, kInf, 3, 4, 5, 6});
     Table("menos_infinito.fdt", {1, 2, -kInf, 4, 5, 6});
   }
@@ -116,16 +120,16 @@ class BadValuesTest : public ::testing::Test {
 TEST_F(BadValuesTest, DescriptiveStatistics) {
   Check({
       {{"descritivas", "--valores", "1e308 -1e308 1e308"}, 2,
-       "A amostra digitada contém valores não finitos (valor 1)"},
-      {{"descritivas", "--valores", "1e200 2e200 3e200"}, 2, "contém valores não finitos (valor 1)"},
+       "A amostra digitada contém valores grandes demais: a soma passa do limite (valor 1)"},
+      {{"descritivas", "--valores", "1e200 2e200 3e200"}, 2, "contém valores grandes demais: a soma passa do limite (valor 1)"},
       {{"descritivas", "--tabela", "@infinito.fdt", "--variavel", "X"}, 2,
        "A variável X contém valores não finitos (linha 2)"},
       {{"descritivas", "--tabela", "@menos_infinito.fdt", "--variavel", "X", "--por", "G"}, 2,
        "A variável X contém valores não finitos (linha 3)"},
       {{"descritivas", "--tabela", "@enorme.csv", "--variavel", "X", "--normalidade", "--teste", "t"}, 2,
-       "A variável X contém valores não finitos (linha 1)"},
+       "A variável X contém valores grandes demais: a soma passa do limite (linha 1)"},
       {{"descritivas", "--tabela", "@quadrados.csv", "--variavel", "X", "--linhas", "1:3"}, 2,
-       "A variável X contém valores não finitos (linha 3)"},
+       "A variável X contém valores grandes demais: a soma passa do limite (linha 3)"},
       // Rows outside the range are not analysed, so their values do not matter.
       {{"descritivas", "--tabela", "@quadrados.csv", "--variavel", "X", "--linhas", "1:2"}, 0, ""},
       // The window's clamping of the range, said on standard error.
@@ -145,7 +149,7 @@ TEST_F(BadValuesTest, ShapiroWilkAndKernel) {
       {{"shapiro-wilk", "--tabela", "@infinito.fdt", "--variavel", "X"}, 2,
        "A variável X contém valores não finitos (linha 2)"},
       {{"shapiro-wilk", "--tabela", "@enorme.csv", "--variavel", "Y", "X"}, 2,
-       "A variável X contém valores não finitos (linha 1)"},
+       "A variável X contém valores grandes demais: a soma passa do limite (linha 1)"},
       {{"shapiro-wilk", "--tabela", "@ok.csv", "--variavel", "G"}, 2,
        "nenhuma das colunas escolhidas é numérica"},
       // The grid would reach past the largest double.
@@ -161,15 +165,100 @@ TEST_F(BadValuesTest, RegressionAndSelection) {
       {{"regressao", "--tabela", "@infinito.fdt", "--termo", "X", "--resposta", "Y"}, 2,
        "A variável X contém valores não finitos (linha 2)"},
       {{"regressao", "--tabela", "@quadrados.csv", "--termo", "Y", "--resposta", "X"}, 2,
-       "A variável X contém valores não finitos (linha 3)"},
+       "A variável X contém valores grandes demais: a soma passa do limite (linha 3)"},
       {{"selecao", "--tabela", "@menos_infinito.fdt", "--termo", "X", "--resposta", "Y", "--metodo",
         "stepwise"},
        2, "A variável X contém valores não finitos (linha 3)"},
+      // The limit of the model window and an empty term, said rather than refused in silence.
+      {{"regressao", "--tabela", "@dose.csv", "--termo", "Dose", "", "--resposta", "Prod"}, 2,
+       "--termo: o 2º termo está vazio"},
+      {{"selecao", "--tabela", "@dose.csv", "--termo", " ", "--resposta", "Prod", "--metodo", "forward"}, 2,
+       "--termo: o 1º termo está vazio"},
       // As many parameters as observations: the undefined values are dashes.
       {{"regressao", "--tabela", "@dois.csv", "--termo", "Dose", "--resposta", "Prod", "--blocos",
         "preditos"},
        0, ""},
   });
+}
+
+TEST_F(BadValuesTest, RegressionTakesAtMostOneHundredTerms) {
+  std::vector<std::string> args = {"regressao", "--tabela", Fixtures::Shared().Path("dose.csv"),
+                                   "--resposta", "Prod", "--termo"};
+  for (int i = 1; i <= 100; ++i) args.push_back("Dose*" + std::to_string(i));
+  // 100 terms pass the window (the fit then finds them collinear); 101 are refused with the limit.
+  EXPECT_THAT(RunBatch(args).err, ::testing::Not(HasSubstr("no máximo")));
+  args.push_back("Dose");
+  const Result r = RunBatch(args);
+  EXPECT_EQ(r.status, kExitRefused);
+  EXPECT_THAT(r.err, HasSubstr("--termo: o modelo tem no máximo 100 termos (foram dados 101)"));
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(BadValuesTest, KernelTypedBandwidthOnAConstantColumn) {
+  const std::string table = Fixtures::Shared().Path("constante.csv");
+  // The rules have no value on a constant column; a typed h is used as it is.
+  Check({{{"kernel", "--tabela", table, "--variavel", "X"}, 2, "Erro na especificação de h"}});
+  for (const char* points : {"", "50"}) {
+    std::vector<std::string> args = {"kernel", "--tabela", table, "--variavel", "X", "--h", "1"};
+    if (*points) args.insert(args.end(), {"--pontos", points});
+    const Result r = RunBatch(args);
+    EXPECT_EQ(r.status, kExitOk) << points << "\n" << r.err;
+    EXPECT_THAT(r.err, ::testing::Not(HasSubstr("Erro na especificação de h")));
+    EXPECT_THAT(r.out, HasSubstr("Density kernel estimator"));
+    EXPECT_FALSE(ShowsNonFinite(r.out)) << r.out;
+  }
+}
+
+TEST_F(BadValuesTest, EstimationOfTinyValuesHasItsMomentsAndNoNan) {
+  // Two values 1e-83 and 0: the fourth powers of the deviations underflow. Skewness 0 and
+  // kurtosis 1 (the moments of two points), the kurtosis interval collapsing to b + 6/(N + 1).
+  const Result r = RunBatch({"estimacao", "--tabela", Fixtures::Shared().Path("minusculos.csv"), "--variavel", "Y"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_FALSE(ShowsNonFinite(r.out)) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("Coeficiente de assimetria - Normal=0:        0.000000"));
+  EXPECT_THAT(r.out, HasSubstr("Coeficiente de curtose- normal=3:        1.000000"));
+  EXPECT_THAT(r.out, HasSubstr("[        3.000000;         3.000000]"));
+}
+
+TEST_F(BadValuesTest, ValuesTheWindowReplacesAreSaidOnStandardError) {
+  const Fixtures& files = Fixtures::Shared();
+  const std::vector<std::string> boot = {"bootstrap", "--tabela", files.Path("tres.csv"), "--classe", "G",
+                                         "--resposta", "Y", "--semente", "1"};
+  auto with = [](std::vector<std::string> a, std::initializer_list<const char*> more) {
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  const std::vector<std::string> desc = {"descritivas", "--tabela", files.Path("ok.csv"), "--variavel", "X"};
+  struct Note {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // on standard error; none: no note at all
+  };
+  const std::vector<Note> notes = {
+      {with(boot, {"--procedimento", "tukey", "--reamostras", "1e9", "--alfa", "2", "--decimais", "x"}),
+       {"tolmex-batch: --reamostras \"1e9\" não é um inteiro: usado 2000\n",
+        "tolmex-batch: --alfa \"2\" está fora de 0.0001 a 0.9999: usado 0.9999\n",
+        "tolmex-batch: --decimais \"x\" não é um inteiro de 0 a 15: usado 6\n"}},
+      {with(boot, {"--procedimento", "tukey", "--reamostras", "100", "--alfa", "0.1", "--decimais", "2"}), {}},
+      {with(boot, {"--procedimento", "controle", "--controle", "Z", "--reamostras", "100", "--alfa", "abc"}),
+       {"tolmex-batch: --controle \"Z\" não é o nome nem o número de um tratamento: usado o tratamento 1 (A) "
+        "como controle\n",
+        "tolmex-batch: --alfa \"abc\" não é um número: usado 0.05\n"}},
+      {with(boot, {"--procedimento", "controle", "--reamostras", "100"}), {}},
+      {with(boot, {"--procedimento", "controle", "--controle", "B", "--reamostras", "100"}), {}},
+      {with(desc, {"--alfa", "2", "--decimais", "25"}),
+       {"tolmex-batch: --alfa \"2\" está fora de 0 a 0.5: usado 0.05\n",
+        "tolmex-batch: --decimais \"25\" não é um inteiro de 0 a 19: usado 12\n"}},
+      {with(desc, {"--alfa", "0.1", "--decimais", "3"}), {}},
+  };
+  for (const Note& n : notes) {
+    const Result r = RunBatch(n.args);
+    std::string shown;
+    for (const std::string& a : n.args) shown += a + " ";
+    EXPECT_EQ(r.status, kExitOk) << shown << "\n" << r.err;
+    EXPECT_FALSE(r.out.empty()) << shown;
+    for (const std::string& line : n.lines) EXPECT_THAT(r.err, HasSubstr(line)) << shown;
+    if (n.lines.empty()) { EXPECT_THAT(r.err, ::testing::Not(HasSubstr("usado"))) << shown << r.err; }
+  }
 }
 
 TEST_F(BadValuesTest, BootstrapComparisons) {
@@ -183,7 +272,7 @@ TEST_F(BadValuesTest, BootstrapComparisons) {
   Check({
       {args("@infinito.fdt"), 2, "A variável X contém valores não finitos (linha 2)"},
       {args("@menos_infinito.fdt"), 2, "A variável X contém valores não finitos (linha 3)"},
-      {args("@enorme.csv"), 2, "A variável X contém valores não finitos (linha 1)"},
+      {args("@enorme.csv"), 2, "A variável X contém valores grandes demais: a soma passa do limite (linha 1)"},
   });
   // Two values a treatment and a grand mean of 0: resamples without spread made the critical
   // difference "Nan" and the CV "+Inf"; both are now dashes.
@@ -203,7 +292,7 @@ TEST_F(BadValuesTest, EstimationAndTests) {
       {{"estimacao", "--tabela", "@infinito.fdt", "--variavel", "X"}, 2,
        "A variável X contém valores não finitos (linha 2)"},
       {{"estimacao", "--tabela", "@quadrados.csv", "--variavel", "X", "--classe", "G"}, 2,
-       "A variável X contém valores não finitos (linha 3)"},
+       "A variável X contém valores grandes demais: a soma passa do limite (linha 3)"},
       {{"estimacao", "variancia", "--variancia", "1e308", "--n", "10"}, 2,
        "Valor inválido para a estatística amostral"},
       {{"estimacao", "variancia", "--variancia", "1", "--n", "2", "--alfa", "1e-300"}, 2,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "batch/batch_run.h"
 #include "batch/chart_files.h"
 #include "shell/number_locale.h"
+#include "temp_dir.h"
 
 namespace tolmex::batch {
 namespace {
@@ -444,6 +446,44 @@ TEST_F(PublicationTest, GraficosWritesOneFileSetPerChartOfTheRun) {
   const Result refused = RunAnova(bad);
   EXPECT_EQ(refused.status, kExitRefused);
   EXPECT_THAT(refused.err, HasSubstr("--graficos só vale com --publicacao"));
+}
+
+TEST_F(PublicationTest, ReportAndChartsAreBothWrittenOrNeither) {
+  // Outputs that cannot be written are refused before the analysis runs: no report file
+  // without its charts, no charts without their report.
+  tolmex::testing::TempDir dir;
+  int drawn = 0;
+  SetChartFileWriter([&](const shell::PublicationChart&, const std::string&) { return ++drawn > 0; });
+  const std::string report = dir.File("r.txt"), charts = dir.File("graficos");
+  const std::string notAFolder = dir.File("arquivo");
+  { std::ofstream(notAFolder) << "x"; }
+  struct Case {
+    std::string saida, graficos, message;
+  };
+  const std::vector<Case> cases = {
+      {report, notAFolder + "/sub", "não é uma pasta"},
+      {report, notAFolder, "não é uma pasta"},
+      {dir.File("falta/r.txt"), charts, "--saida: Não foi possível salvar o arquivo"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = kFat;
+    args.insert(args.end(), {"--opcao", "A:tukey", "--publicacao", "--saida", c.saida, "--graficos", c.graficos});
+    const Result r = RunAnova(args);
+    EXPECT_EQ(r.status, kExitRefused) << c.graficos << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.graficos;
+    EXPECT_FALSE(std::filesystem::exists(report)) << c.graficos;
+    EXPECT_FALSE(std::filesystem::exists(charts)) << c.graficos;
+    EXPECT_EQ(drawn, 0);
+  }
+  // Both writable: both written (a folder of charts is created with its parents).
+  std::vector<std::string> args = kFat;
+  args.insert(args.end(), {"--opcao", "A:tukey", "--publicacao", "--saida", report, "--graficos",
+                           charts + "/a/b"});
+  const Result ok = RunAnova(args);
+  EXPECT_EQ(ok.status, kExitOk) << ok.err;
+  EXPECT_TRUE(std::filesystem::exists(report));
+  EXPECT_GT(drawn, 0);
+  SetChartFileWriter({});
 }
 
 // ---------------------------------------------------------------- letters as a function

@@ -385,7 +385,7 @@ TEST_F(BatchRunTest, DataThatWouldGiveAWrongTableAreRefused) {
       {"um_fator.csv", {"Rep", "Trat(Rep)", "Trat"},
        "Erro: Fontes de variação duplicadas em, \nTrat(Rep)\nTrat!"},
       {"infinito.fdt", {"Trat"}, "A variável resposta contém valores não finitos (linha 3)"},
-      {"enorme.csv", {"Trat"}, "A variável resposta contém valores não finitos (linha 3)"},
+      {"enorme.csv", {"Trat"}, "A variável resposta contém valores grandes demais: a soma passa do limite (linha 3)"},
       {"sem_valores.csv", {"Trat"}, "Esta variável não tem valores"},
       {"larga.csv", {"C1"}, "Tolmex não suporta arquivos com mais de 60 colunas"},
   };

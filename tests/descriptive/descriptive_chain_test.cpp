@@ -475,7 +475,7 @@ TEST(TablePath, EdgeSamples) {
   {
     Rig r;
     r.source.file = t;
-    r.prompter.ExpectMessage("A variável big contém valores não finitos (linha 1)",
+    r.prompter.ExpectMessage("A variável big contém valores grandes demais: a soma passa do limite (linha 1)",
                              shell::BoxKind::Warning);
     r.w.proc.AbrirArquivo();
     r.w.proc.selected = {0, 2};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,31 @@ TEST(EstimationTable, LargeMeanVarianceIsNotLost) {
   for (double v : x) ss += (v - 1e8 - mean) * (v - 1e8 - mean);
   EXPECT_NEAR(m.var, ss / 199, 1e-6);
   EXPECT_GT(m.var, 0.5);
+}
+
+TEST(EstimationTable, MomentsOfTinyDeviations) {
+  // Deviations whose cubes and fourth powers underflow: the moments are those of the scaled
+  // values (the same sample times 1e90), not 0/0.
+  for (const std::vector<double>& x : {std::vector<double>{1e-83, 0}, std::vector<double>{3e-80, 1e-80, 2e-80, 7e-80}}) {
+    std::vector<double> scaled;
+    for (double v : x) scaled.push_back(v * 1e90);
+    const ColumnStats tiny = ComputeColumnStats(x), big = ComputeColumnStats(scaled);
+    EXPECT_NEAR(tiny.g, big.g, 1e-12) << x.size();
+    EXPECT_NEAR(tiny.b, big.b, 1e-12) << x.size();
+  }
+  // A constant column keeps its 0 of both (no variance).
+  const ColumnStats flat = ComputeColumnStats({2, 2, 2});
+  EXPECT_EQ(flat.g, 0);
+  EXPECT_EQ(flat.b, 0);
+}
+
+TEST(EstimationTable, UndefinedValuesPrintAsDashes) {
+  shell::SetCurrentNumberLocale(shell::NumberLocale::Dot());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string text = IntervalBlock(kLabelCurtose, nan, 4, 0.05, {nan, 2.5});
+  EXPECT_NE(text.find(std::string(kLabelCurtose) + std::string(15, ' ') + "-\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[" + std::string(15, ' ') + "-;         2.500000]"), std::string::npos) << text;
+  for (const char* shown : {"Nan", "NaN", "nan"}) EXPECT_EQ(text.find(shown), std::string::npos) << text;
 }
 
 TEST(EstimationTable, WilsonHilfertyFromAThousandValues) {

@@ -211,6 +211,8 @@ TEST(PlanBatch, RefusalsGiveStatusTwoAndTheWindowsMessages) {
       {{"dbc", "--fator", "A:1"}, "--fator \"A:1\": o nome não pode ser vazio"},
       {{"dbc", "--fator", "A:x"}, "--fator \"A:x\": o nome não pode ser vazio"},
       {{"dbc", "--fator", "1dose:2"}, "Nome de fator inválido"},
+      {{"dbc", "--fator", "Parcelas:3"}, "Nome de fator reservado"},
+      {{"dic", "--fator", "A:2", "repetições:2"}, "Nome de fator reservado"},
       {{"dbc", "--fator", "peso(kg):2"}, "Nome de fator inválido"},
       {{"dbc", "--fator", "Dose:2", "DOSE:3"}, "Nomes repetidos dos fatores"},
       {{"dbc", "--fator", "A:1000000"}, "Plano muito grande: mais de 1000000 parcelas"},
@@ -271,6 +273,74 @@ TEST(PlanBatch, AnExistingPlanIsReplacedOnlyWithSobrescrever) {
       << err;
   EXPECT_EQ(Rows(file).size(), 18u);
   EXPECT_FALSE(std::filesystem::exists(bare));
+}
+
+TEST(PlanBatch, AnOutputThatCannotBeWrittenLeavesTheOldPlan) {
+  // The plan file and the field book are checked before either is written: an old plan is
+  // never replaced by one whose field book then fails.
+  tolmex::testing::TempDir dir;
+  const std::string old = dir.File("velho.fdt");
+  const std::string missing = dir.File("nao-existe/r.txt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"dbc", "--fator", "A:3", "--plano", old, "--sobrescrever", "--saida", missing},
+       "--saida: Não foi possível salvar o arquivo " + missing},
+      {{"dbc", "--fator", "A:3", "--plano", old, "--sobrescrever", "--saida=" + missing}, "--saida:"},
+      {{"latice", "--blocos", "3", "--tamanho", "3", "--plano", old, "--sobrescrever", "--saida",
+        dir.File("r.rtf/x.rtf")},
+       "--saida:"},
+      {{"dic", "--fator", "A:3", "--plano", dir.File("nao-existe/novo"), "--saida", dir.File("r.txt")},
+       "--plano: Não foi possível salvar o arquivo " + dir.File("nao-existe/novo.fdt")},
+      {{"latice", "--blocos", "3", "--tamanho", "3", "--plano", dir.path().string(), "--saida",
+        dir.File("r.txt")},
+       "é uma pasta"},
+      {{"latice", "--blocos", "3", "--tamanho", "3", "--plano", dir.File("r.txt"), "--saida",
+        dir.File("r.txt")},
+       "--plano e --saida nomeiam o mesmo arquivo"},
+  };
+  { std::ofstream(dir.File("r.rtf")) << "um arquivo"; }
+  for (const Case& c : cases) {
+    { std::ofstream(old) << "antigo"; }
+    std::string out, err;
+    EXPECT_EQ(RunBatch(c.args, out, err), 2) << c.message << "\n" << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    std::ifstream in(old);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "antigo") << c.message;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("r.txt"))) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nao-existe"))) << c.message;
+  }
+  // Both writable: the plan is replaced and its field book written.
+  std::string out, err;
+  ASSERT_EQ(RunBatch({"dbc", "--fator", "A:3", "--plano", old, "--sobrescrever", "--saida", dir.File("r.txt"),
+                      "--semente", "5"},
+                     out, err),
+            0)
+      << err;
+  EXPECT_EQ(Rows(old).size(), 6u);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("r.txt")));
+}
+
+TEST(PlanBatch, ANegativeFirstPlotIsTakenAsOneAndSaidSo) {
+  tolmex::testing::TempDir dir;
+  for (const auto& design : std::vector<std::vector<std::string>>{
+           {"dbc", "--fator", "A:3"}, {"latice", "--blocos", "3", "--tamanho", "3"}}) {
+    auto args = design;
+    for (const char* a : {"--parcela-inicial", "-5", "--semente", "3", "--sobrescrever"}) args.emplace_back(a);
+    args.push_back("--plano");
+    args.push_back(dir.File("p.fdt"));
+    std::string out, err;
+    ASSERT_EQ(RunBatch(args, out, err), 0) << err;
+    EXPECT_NE(err.find("tolmex-batch: --parcela-inicial \"-5\" é negativo: usado 1\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(Rows(dir.File("p.fdt")).front().front(), 1.0) << design[0];
+    // A first plot of 0 or more is used as given, without a note.
+    args[args.size() - 6] = "0";
+    ASSERT_EQ(RunBatch(args, out, err), 0) << err;
+    EXPECT_EQ(err.find("--parcela-inicial"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

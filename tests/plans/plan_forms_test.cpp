@@ -220,6 +220,11 @@ TEST(PlanForms, FactorDialogKeepsWhatWasTypedAndNamesWhatIsMissing) {
   v.Ed_Nivel = "2";
   v.Bt_OkClick();
   EXPECT_FALSE(v.Ok_Fat[2]);
+  // The plan's own columns are refused as reserved names, not as badly formed ones.
+  f.pr.ExpectMessage(kNomeReservado, BoxKind::Error);
+  v.Ed_Nome = "BLOCOS";
+  v.Bt_OkClick();
+  EXPECT_FALSE(v.Ok_Fat[2]);
 
   v.Ed_Nome = "Lado";
   v.Ed_Nivel = "2";
