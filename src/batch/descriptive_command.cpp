@@ -123,20 +123,8 @@ class Host : public shell::WindowHost {
       if (it == f.LstVarArq.end()) throw BatchRefusal("--variavel: a coluna \"" + v + "\" não existe na tabela");
       f.selected.insert(static_cast<int>(it - f.LstVarArq.begin()));
     }
-    if (o_.alfa) {
-      f.EdAlpha = *o_.alfa;
-      const double used = descriptive::ReadAlpha(*o_.alfa);
-      const auto typed = descriptive::ParseDotNumber(*o_.alfa);
-      if (typed != used)
-        NoteReplaced(err_, "--alfa", *o_.alfa, typed ? "está fora de 0 a 0.5" : "não é um número",
-                     shell::FormatGeneral(used, shell::NumberLocale::Dot()));
-    }
-    if (o_.decimais) {
-      f.Edit1 = *o_.decimais;
-      const int used = descriptive::ReadDecimals(*o_.decimais);
-      if (descriptive::ParseDotNumber(*o_.decimais) != static_cast<double>(used))
-        NoteReplaced(err_, "--decimais", *o_.decimais, "não é um inteiro de 0 a 19", std::to_string(used));
-    }
+    if (o_.alfa) f.EdAlpha = *o_.alfa;
+    if (o_.decimais) f.Edit1 = *o_.decimais;
     if (o_.por) f.ClickByVariavel();
     if (o_.linhas) f.ClickObsSelecionadas();
     if (o_.metodoPercentil) f.SetPercentis(true);

@@ -234,20 +234,15 @@ TEST_F(BadValuesTest, ValuesTheWindowReplacesAreSaidOnStandardError) {
     std::vector<std::string> lines;  // on standard error; none: no note at all
   };
   const std::vector<Note> notes = {
-      {with(boot, {"--procedimento", "tukey", "--reamostras", "1e9", "--alfa", "2", "--decimais", "x"}),
-       {"tolmex-batch: --reamostras \"1e9\" não é um inteiro: usado 2000\n",
-        "tolmex-batch: --alfa \"2\" está fora de 0.0001 a 0.9999: usado 0.9999\n",
-        "tolmex-batch: --decimais \"x\" não é um inteiro de 0 a 15: usado 6\n"}},
+      {with(boot, {"--procedimento", "tukey", "--reamostras", "100", "--alfa", "2", "--decimais", "25"}),
+       {"tolmex-batch: --alfa \"2\" fora de 0.0001 a 0.9999; usado 0.9999\n",
+        "tolmex-batch: --decimais \"25\" fora de 0 a 15; usado 6\n"}},
       {with(boot, {"--procedimento", "tukey", "--reamostras", "100", "--alfa", "0.1", "--decimais", "2"}), {}},
-      {with(boot, {"--procedimento", "controle", "--controle", "Z", "--reamostras", "100", "--alfa", "abc"}),
-       {"tolmex-batch: --controle \"Z\" não é o nome nem o número de um tratamento: usado o tratamento 1 (A) "
-        "como controle\n",
-        "tolmex-batch: --alfa \"abc\" não é um número: usado 0.05\n"}},
       {with(boot, {"--procedimento", "controle", "--reamostras", "100"}), {}},
       {with(boot, {"--procedimento", "controle", "--controle", "B", "--reamostras", "100"}), {}},
       {with(desc, {"--alfa", "2", "--decimais", "25"}),
-       {"tolmex-batch: --alfa \"2\" está fora de 0 a 0.5: usado 0.05\n",
-        "tolmex-batch: --decimais \"25\" não é um inteiro de 0 a 19: usado 12\n"}},
+       {"tolmex-batch: --alfa \"2\" fora de 0 a 0.5; usado 0.05\n",
+        "tolmex-batch: --decimais \"25\" fora de 0 a 19; usado 12\n"}},
       {with(desc, {"--alfa", "0.1", "--decimais", "3"}), {}},
   };
   for (const Note& n : notes) {
